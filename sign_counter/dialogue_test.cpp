@@ -1,0 +1,109 @@
+#include "dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "streams.h"
+
+namespace {
+
+const std::string hint =
+    "\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF "
+    "\xE2\xFB\xF5\xEE\xE4\xE0\n";
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string answers;  // what follows the hint
+};
+
+// Every case runs twice: with the whole input at hand, and with the input
+// arriving a byte at a time, where each wait must find the output flushed
+// and the end of the input must be asked for only once.
+void ExpectDialogue(const Case& c) {
+  SCOPED_TRACE(c.name);
+  {
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    EXPECT_EQ(RunDialogue(in, out), 0);
+    EXPECT_EQ(out.str(), hint + c.answers);
+  }
+  {
+    testing_streams::RecordingOutput out_buf;
+    testing_streams::TrickleInput in_buf(c.input, out_buf);
+    std::istream in(&in_buf);
+    std::ostream out(&out_buf);
+    EXPECT_EQ(RunDialogue(in, out), 0);
+    EXPECT_EQ(out_buf.written(), hint + c.answers);
+    EXPECT_EQ(out_buf.unflushed(), 0U);
+    EXPECT_EQ(in_buf.waits_with_unflushed_output(), 0);
+    EXPECT_LE(in_buf.reads_at_end(), 1);
+  }
+}
+
+TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {
+  const Case cases[] = {
+      {"sample run", "Hello, world!\n\n", ">2\n>0\n"},
+      {"empty first line", "\n", ">0\n"},
+      {"a space is not empty", " \n\n", ">0\n>0\n"},
+      {"several lines", "a,b;\n(c)\nWait...\n\n", ">2\n>2\n>3\n>0\n"},
+      {"lines after the empty one", "a.\n\nb.\n\nc.\n", ">1\n>0\n"},
+      {"Windows-1251 text", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\n\n",
+       ">2\n>0\n"},
+      {"NUL bytes", std::string("\0.\0\n\n", 5), ">1\n>0\n"},
+  };
+  for (const Case& c : cases) {
+    ExpectDialogue(c);
+  }
+}
+
+TEST(Dialogue, EndOfInputIsAnsweredAsTheEmptyLine) {
+  const Case cases[] = {
+      {"no input at all", "", ">0\n"},
+      {"end after a line feed", "a,b;\n", ">2\n>0\n"},
+      {"last line without a line feed", "a,b;", ">2\n>0\n"},
+      {"only a line without a line feed", "?", ">1\n>0\n"},
+  };
+  for (const Case& c : cases) {
+    ExpectDialogue(c);
+  }
+}
+
+#ifndef _WIN32
+// Here standard input has no text mode; the C runtime does this on Windows.
+TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
+  const Case cases[] = {
+      {"CR LF lines", "a,b;\r\n\r\nnot read\r\n", ">2\n>0\n"},
+      {"a lone CR is a line", "\r\r\n.\r\n\r\n", ">0\n>1\n>0\n"},
+      {"a CR elsewhere stays", "\ra\n\r\n", ">0\n>0\n"},
+      {"a CR at the very end", "\r", ">0\n>0\n"},
+  };
+  for (const Case& c : cases) {
+    ExpectDialogue(c);
+  }
+}
+#endif
+
+TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
+  // Longer than a read's worth, so the count and the line end are put
+  // together across reads.
+  const std::string line(200'001, '.');
+  ExpectDialogue({"long line",
+                  line + "\n" + std::string(150'000, 'a') + "\n\nnot read\n",
+                  ">200001\n>0\n>0\n"});
+}
+
+TEST(Dialogue, StopsReadingWhenTheOutputFails) {
+  // Room for the hint and the first answer only.
+  testing_streams::RecordingOutput out_buf(hint.size() + 3);
+  testing_streams::TrickleInput in_buf("a,b;\nc\nd\ne\n\n", out_buf);
+  std::istream in(&in_buf);
+  std::ostream out(&out_buf);
+  EXPECT_EQ(RunDialogue(in, out), 1);
+  EXPECT_EQ(out_buf.written(), hint + ">2\n");
+  EXPECT_EQ(in_buf.unread(), "c\nd\ne\n\n");
+}
+
+}  // namespace

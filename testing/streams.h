@@ -1,0 +1,88 @@
+#pragma once
+
+// Stream buffers that let a test watch a dialogue the way a program on the
+// other end of a pipe would: input that arrives one byte at a time, and
+// output that knows how much of it has been flushed.
+
+#include <cstddef>
+#include <streambuf>
+#include <string>
+#include <utility>
+
+namespace testing_streams {
+
+// Output kept in memory; sync() marks everything written so far as flushed.
+// With a capacity it takes no more than that, like a pipe whose reader left.
+class RecordingOutput : public std::streambuf {
+ public:
+  RecordingOutput() = default;
+  explicit RecordingOutput(std::size_t capacity) : capacity_(capacity) {}
+
+  const std::string& written() const { return written_; }
+  std::size_t unflushed() const { return written_.size() - flushed_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return traits_type::not_eof(c);
+    }
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const std::size_t room = capacity_ - written_.size();
+    const std::size_t taken =
+        static_cast<std::size_t>(n) < room ? static_cast<std::size_t>(n) : room;
+    written_.append(s, taken);
+    return static_cast<std::streamsize>(taken);
+  }
+  int sync() override {
+    flushed_ = written_.size();
+    return 0;
+  }
+
+ private:
+  std::size_t capacity_ = std::string().max_size();
+  std::string written_;
+  std::size_t flushed_ = 0;
+};
+
+// Input handed out one byte per read. Every read is a moment at which the
+// reader would wait for the other side, so each one records whether output
+// was still unflushed then, and reads past the end are counted.
+class TrickleInput : public std::streambuf {
+ public:
+  TrickleInput(std::string data, const RecordingOutput& out)
+      : data_(std::move(data)), out_(out) {}
+
+  int waits_with_unflushed_output() const { return unflushed_waits_; }
+  int reads_at_end() const { return reads_at_end_; }
+  // What the reader has not taken yet, the byte it may be looking at included.
+  std::string unread() const {
+    return data_.substr(pos_ - static_cast<std::size_t>(egptr() - gptr()));
+  }
+
+ protected:
+  int_type underflow() override {
+    if (out_.unflushed() != 0) {
+      ++unflushed_waits_;
+    }
+    if (pos_ == data_.size()) {
+      ++reads_at_end_;
+      return traits_type::eof();
+    }
+    byte_ = data_[pos_++];
+    setg(&byte_, &byte_, &byte_ + 1);
+    return traits_type::to_int_type(byte_);
+  }
+
+ private:
+  std::string data_;
+  const RecordingOutput& out_;
+  std::size_t pos_ = 0;
+  char byte_ = '\0';
+  int unflushed_waits_ = 0;
+  int reads_at_end_ = 0;
+};
+
+}  // namespace testing_streams
