@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
+#include "dialogue_check.h"
 #include "streams.h"
 
 namespace {
@@ -19,28 +19,9 @@ struct Case {
   std::string answers;  // what follows the hint
 };
 
-// Every case runs twice: with the whole input at hand, and with the input
-// arriving a byte at a time, where each wait must find the output flushed
-// and the end of the input must be asked for only once.
 void ExpectDialogue(const Case& c) {
   SCOPED_TRACE(c.name);
-  {
-    std::istringstream in(c.input);
-    std::ostringstream out;
-    EXPECT_EQ(RunDialogue(in, out), 0);
-    EXPECT_EQ(out.str(), hint + c.answers);
-  }
-  {
-    testing_streams::RecordingOutput out_buf;
-    testing_streams::TrickleInput in_buf(c.input, out_buf);
-    std::istream in(&in_buf);
-    std::ostream out(&out_buf);
-    EXPECT_EQ(RunDialogue(in, out), 0);
-    EXPECT_EQ(out_buf.written(), hint + c.answers);
-    EXPECT_EQ(out_buf.unflushed(), 0U);
-    EXPECT_EQ(in_buf.waits_with_unflushed_output(), 0);
-    EXPECT_LE(in_buf.reads_at_end(), 1);
-  }
+  testing_streams::ExpectDialogue(RunDialogue, c.input, hint + c.answers);
 }
 
 TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {

@@ -1,0 +1,112 @@
+#include "dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogue_check.h"
+#include "streams.h"
+
+namespace {
+
+const std::string header = "K17, Quenlor\n'0' month for exit\n";
+const std::string prompt = "M,Y = ";
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string answers;  // what follows the header
+};
+
+void ExpectDialogues(std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_streams::ExpectDialogue(RunDialogue, c.input, header + c.answers);
+  }
+}
+
+std::string Answer(const std::string& line) { return prompt + line + "\n"; }
+
+TEST(Dialogue, AnswersEachPairUntilMonthZero) {
+  ExpectDialogues({
+      {"month 0 first", "0\n", prompt},
+      {"month 0 then a year", "0 5\n", prompt},
+      {"sample answers", "2 4\n2 100\n11 1\n13 5\n-3 5\n0\n",
+       Answer("Year 4 Month 2 Days 29") + Answer("Year 100 Month 2 Days 28") +
+           Answer("Year 1 Month 11 Days 30") +
+           Answer("Year 5 Month 13 Days -1") +
+           Answer("Year 5 Month -3 Days -1") + prompt},
+      {"a pair on two lines", "2\n\n  4\n0\n",
+       Answer("Year 4 Month 2 Days 29") + prompt},
+      {"several pairs on one line", "2 4 4 1 0 9 9\n",
+       Answer("Year 4 Month 2 Days 29") + Answer("Year 1 Month 4 Days 30") +
+           prompt},
+      {"CR LF line ends", "2 4\r\n12\r\n2024\r\n0\r\n",
+       Answer("Year 4 Month 2 Days 29") + Answer("Year 2024 Month 12 Days 31") +
+           prompt},
+      {"years 0 and below", "1 0\n2 -4\n0\n",
+       Answer("Year 0 Month 1 Days -1") + Answer("Year -4 Month 2 Days -1") +
+           prompt},
+      {"signs and leading zeros", "+2 0004\n-0\n",
+       Answer("Year 4 Month 2 Days 29") + prompt},
+      {"the largest numbers", "2 2147483647\n-2147483648 1\n0",
+       Answer("Year 2147483647 Month 2 Days 28") +
+           Answer("Year 1 Month -2147483648 Days -1") + prompt},
+  });
+}
+
+TEST(Dialogue, EndsWhereNoNumberCanBeRead) {
+  ExpectDialogues({
+      {"no input", "", prompt},
+      {"end before a month", "2 4\n",
+       Answer("Year 4 Month 2 Days 29") + prompt},
+      {"end between month and year", "2\n", prompt},
+      {"end right after a year", "2 4",
+       Answer("Year 4 Month 2 Days 29") + prompt},
+      {"text for a month", "May 2024\n0\n", prompt},
+      {"text for a year", "2 x\n0\n", prompt},
+      {"text after a year", "2 4x 3 1\n",
+       Answer("Year 4 Month 2 Days 29") + prompt},
+      {"a sign alone", "- 5\n0\n", prompt},
+      {"a year too large", "2 2147483648\n0\n", prompt},
+      {"a month too large", "99999999999999999999 1\n0\n", prompt},
+      {"a month too small", "-2147483649 1\n0\n", prompt},
+  });
+}
+
+TEST(Dialogue, TakesOneCommaAfterTheMonthAsSeparator) {
+  const std::string leap = Answer("Year 2024 Month 2 Days 29");
+  ExpectDialogues({
+      {"comma", "2,2024\n0\n", leap + prompt},
+      {"comma and space", "2, 2024\n0\n", leap + prompt},
+      {"space and comma", "2 ,2024\n0\n", leap + prompt},
+      {"comma on its own line", "2\n,\n2024\n0\n", leap + prompt},
+      {"two commas", "2,,2024\n0\n", prompt},
+      {"comma before the month", ",2 2024\n0\n", prompt},
+      {"comma after the year", "2,2024,\n0\n", leap + prompt},
+  });
+}
+
+TEST(Dialogue, LeavesWhatFollowsMonthZeroUnread) {
+  testing_streams::RecordingOutput out_buf;
+  testing_streams::TrickleInput in_buf("0 1999\n3 3\n", out_buf);
+  std::istream in(&in_buf);
+  std::ostream out(&out_buf);
+  EXPECT_EQ(RunDialogue(in, out), 0);
+  EXPECT_EQ(out_buf.written(), header + prompt);
+  EXPECT_EQ(in_buf.unread(), " 1999\n3 3\n");
+}
+
+TEST(Dialogue, StopsReadingWhenTheOutputFails) {
+  // Room for the header and the first answer only.
+  const std::string first = Answer("Year 4 Month 2 Days 29");
+  testing_streams::RecordingOutput out_buf(header.size() + first.size());
+  testing_streams::TrickleInput in_buf("2 4\n3 5\n6 7\n0\n", out_buf);
+  std::istream in(&in_buf);
+  std::ostream out(&out_buf);
+  EXPECT_EQ(RunDialogue(in, out), 1);
+  EXPECT_EQ(out_buf.written(), header + first);
+  EXPECT_EQ(in_buf.unread(), "\n3 5\n6 7\n0\n");
+}
+
+}  // namespace
