@@ -1,11 +1,12 @@
 # 32-bit Windows console programs with Debian's MinGW-w64 cross compiler
-# (package g++-mingw-w64-i686). Linked statically, so that the programs need
-# no DLL beyond those every Windows has.
+# (package g++-mingw-w64-i686), in its variant with the posix thread model,
+# whose C++ library has the std::mutex that GoogleTest needs. Linked
+# statically, so that the programs need no DLL beyond those every Windows has.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
