@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,16 +30,43 @@ constexpr bool strip_cr = true;
 // One read's worth of input.
 using Chunk = std::array<char, 1 << 16>;
 
-void Write(std::ostream& out, std::string_view text) {
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+// The answers gathered for the output stream: a buffer written in place,
+// used up to a mark, and sent once per read rather than once per line.
+constexpr std::size_t answer_room = 1 << 12;
+
+// Hands the answers gathered so far to the output stream.
+void Send(std::ostream& out, const std::string& answers, std::size_t& used) {
+  out.write(answers.data(), static_cast<std::streamsize>(used));
+  used = 0;
+}
+
+// Appends the answer to a line and, when another line is to be read, the
+// prompt for it.
+void AppendAnswer(std::string& answers, std::size_t& used, std::int64_t count,
+                  bool prompt) {
+  constexpr std::size_t longest = 20 + 2;  // 19 digits, a line feed, ">"
+  if (answers.size() - used < longest) {
+    answers.resize(answers.size() * 2);
+  }
+  char* p = answers.data() + used;
+  p = std::to_chars(p, p + longest - 2, count).ptr;
+  *p++ = '\n';
+  if (prompt) {
+    *p++ = '>';
+  }
+  used = static_cast<std::size_t>(p - answers.data());
 }
 
 // Moves the next piece of input into chunk and returns its size, 0 once the
 // input has ended or the output has failed (nothing read could be answered
-// then). Whatever is already waiting is taken without blocking;
-// only when nothing is, the answers written so far are flushed before the
-// read that waits, so output is flushed only when it has to be.
-std::size_t Refill(std::istream& in, std::ostream& out, Chunk& chunk) {
+// then). The answers gathered so far go to the output stream first. Input
+// that is already waiting is taken without blocking; only when none is, the
+// output is flushed before the read that waits. So output is flushed when,
+// and only when, the program is about to wait.
+std::size_t Refill(std::istream& in, std::ostream& out,
+                   const std::string& answers, std::size_t& used,
+                   Chunk& chunk) {
+  Send(out, answers, used);
   if (!in.good() || !out) {
     return 0;
   }
@@ -68,55 +95,56 @@ std::size_t Refill(std::istream& in, std::ostream& out, Chunk& chunk) {
 }  // namespace
 
 int RunDialogue(std::istream& in, std::ostream& out) {
-  Write(out, leave_hint);
-  // The input is taken a chunk at a time and a line is counted piece by piece
-  // as it passes, so a line of any length needs no more memory than a chunk.
+  std::string answers(answer_room, '\0');
+  std::size_t used = leave_hint.copy(answers.data(), leave_hint.size());
+  answers[used++] = '>';
+  // The input is taken a chunk at a time, and a line is counted piece by
+  // piece as it passes, so a line of any length needs no more memory than a
+  // chunk. The line being read, which may have begun in an earlier chunk:
+  std::int64_t count = 0;   // its signs so far
+  std::int64_t length = 0;  // its bytes so far
+  char last = '\0';         // its last byte, when it has one
+  bool ended = false;       // the empty line has been answered
   Chunk chunk;
-  std::size_t pos = 0;
-  std::size_t end = 0;
-  bool line_empty = false;
-  while (!line_empty && out) {
-    Write(out, ">");
-    std::int64_t count = 0;
-    std::int64_t length = 0;
-    char last = '\0';
-    bool line_feed = false;
-    while (!line_feed) {
-      if (pos == end) {
-        pos = 0;
-        end = Refill(in, out, chunk);
-        if (end == 0) {
-          break;
-        }
-      }
-      const char* piece = chunk.data() + pos;
-      const auto* nl =
-          static_cast<const char*>(std::memchr(piece, '\n', end - pos));
-      line_feed = nl != nullptr;
-      const std::size_t size =
-          line_feed ? static_cast<std::size_t>(nl - piece) : end - pos;
-      if (size > 0) {
-        count += CountSigns(std::string(piece, size));
-        length += static_cast<std::int64_t>(size);
-        last = piece[size - 1];
-      }
-      pos += size + (line_feed ? 1 : 0);
+  while (!ended) {
+    const std::size_t size = Refill(in, out, answers, used, chunk);
+    if (size == 0) {
+      break;
     }
-    if (strip_cr && line_feed && last == '\r') {
-      --length;
+    const std::string_view text(chunk.data(), size);
+    std::size_t line_start = 0;
+    const std::int64_t rest =
+        CountSignsByLine(text, [&](std::size_t line_feed, std::int64_t signs) {
+          length += static_cast<std::int64_t>(line_feed - line_start);
+          if (line_feed > line_start) {
+            last = text[line_feed - 1];
+          }
+          if (strip_cr && length > 0 && last == '\r') {
+            --length;
+          }
+          ended = length == 0;
+          AppendAnswer(answers, used, count + signs, !ended);
+          count = 0;
+          length = 0;
+          line_start = line_feed + 1;
+          return !ended;
+        });
+    if (!ended && line_start < size) {
+      count += rest;
+      length += static_cast<std::int64_t>(size - line_start);
+      last = text[size - 1];
     }
-    // A last line without a line feed is answered like any other; the read
-    // after it finds nothing, which is answered as the empty line.
-    line_empty = length == 0;
-    std::array<char, 24> number;
-    char* digits_end =
-        std::to_chars(number.data(), number.data() + number.size() - 1, count)
-            .ptr;
-    *digits_end++ = '\n';
-    Write(out, std::string_view(
-                   number.data(),
-                   static_cast<std::size_t>(digits_end - number.data())));
   }
+  if (!ended) {
+    // The input has ended (or the output has failed). A last line without a
+    // line feed is answered like any other; the end of the input is then
+    // answered as the empty line.
+    if (length > 0) {
+      AppendAnswer(answers, used, count, true);
+    }
+    AppendAnswer(answers, used, 0, false);
+  }
+  Send(out, answers, used);
   out.flush();
   return out ? 0 : 1;
 }

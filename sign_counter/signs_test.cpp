@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +50,68 @@ TEST(IsSign, AcceptsExactlyTheTenSigns) {
     accepted += IsSign(c) ? 1 : 0;
   }
   EXPECT_EQ(accepted, 10);
+}
+
+// What CountSignsByLine reports for text: each line feed's position with the
+// signs of the line it ends, and the signs after the last line feed.
+using LineCounts = std::vector<std::pair<std::size_t, std::int64_t>>;
+
+// The text is followed in memory by line feeds and signs, which a read past
+// its end would find.
+std::pair<LineCounts, std::int64_t> ByLine(const std::string& text) {
+  const std::string buffer = text + std::string(16, '\n') + "!!!!";
+  LineCounts lines;
+  const std::int64_t rest =
+      CountSignsByLine(std::string_view(buffer).substr(0, text.size()),
+                       [&](std::size_t position, std::int64_t count) {
+                         lines.emplace_back(position, count);
+                         return true;
+                       });
+  return {lines, rest};
+}
+
+// The same, the plain way: split at each line feed and count each piece.
+std::pair<LineCounts, std::int64_t> SplitAndCount(const std::string& text) {
+  LineCounts lines;
+  std::size_t start = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string::npos;
+       nl = text.find('\n', start)) {
+    lines.emplace_back(nl, CountSigns(text.substr(start, nl - start)));
+    start = nl + 1;
+  }
+  return {lines, CountSigns(text.substr(start))};
+}
+
+TEST(CountSignsByLine, AgreesWithSplittingAndCounting) {
+  // Bytes drawn mostly from signs, line feeds and their neighbours, so that
+  // every position of a 16-byte block meets each of them.
+  const std::string alphabet = std::string(".?!,;:-\"()\n\n\n '/[a\r\x96\xAB") +
+                               std::string(1, '\0') + "\xAE\xBF\x8A";
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (int sample = 0; sample < 40; ++sample) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) {
+        text += alphabet[pick(random)];
+      }
+      EXPECT_EQ(ByLine(text), SplitAndCount(text))
+          << testing::PrintToString(text);
+    }
+  }
+  EXPECT_EQ(ByLine(std::string(40, '.') + "\n" + std::string(40, ',')),
+            SplitAndCount(std::string(40, '.') + "\n" + std::string(40, ',')));
+}
+
+TEST(CountSignsByLine, StopsWhenTold) {
+  std::vector<std::size_t> seen;
+  const std::int64_t rest = CountSignsByLine(
+      "a.\nb\n\nc.\n", [&](std::size_t position, std::int64_t) {
+        seen.push_back(position);
+        return position < 5;
+      });
+  EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 5}));
+  EXPECT_EQ(rest, 0);
 }
 
 }  // namespace
