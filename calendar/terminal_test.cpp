@@ -1,0 +1,29 @@
+// K17 at a real terminal: the banner, the hint and each prompt show before
+// the program waits, each typed pair is answered at once, month 0 ends it.
+
+#include "terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Terminal, AnswersTypedPairsUntilMonthZero) {
+  int master = -1;
+  const pid_t pid = terminal::Start(K17_PROGRAM, master);
+  ASSERT_GT(pid, 0);
+  const std::string start = "K17, Quenlor\r\n'0' month for exit\r\nM,Y = ";
+  EXPECT_EQ(terminal::Read(master, start.size()), start);
+
+  terminal::Type(master, "2 2024\n");
+  const std::string answer = "2 2024\r\nYear 2024 Month 2 Days 29\r\nM,Y = ";
+  EXPECT_EQ(terminal::Read(master, answer.size()), answer);
+
+  terminal::Type(master, "0\n");
+  const std::string end = "0\r\n";
+  EXPECT_EQ(terminal::Read(master, end.size() + 1), end);
+  EXPECT_EQ(terminal::Finish(pid, master), 0);
+}
+
+}  // namespace

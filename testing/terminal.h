@@ -1,0 +1,77 @@
+#pragma once
+
+// Runs a program at a pseudo-terminal, as a person at a console would: what
+// is typed goes through the terminal's line discipline (echoed, and handed
+// over a line at a time), and what the program writes comes back with the
+// terminal's CR LF line ends.
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace terminal {
+
+// Starts program at a new terminal. Returns its process id, or -1; master is
+// the terminal's other end, where the test types and reads.
+inline pid_t Start(const char* program, int& master) {
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+inline void Type(int master, const std::string& keys) {
+  const ssize_t written = write(master, keys.data(), keys.size());
+  static_cast<void>(written);
+}
+
+// What the screen gets within the time limit, until it has as many bytes as
+// expected or the program has closed the terminal.
+inline std::string Read(
+    int master, std::size_t expected,
+    std::chrono::milliseconds limit = std::chrono::milliseconds(10'000)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string screen;
+  while (screen.size() < expected) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{master, POLLIN, 0};
+    if (left.count() <= 0 ||
+        poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+      break;
+    }
+    char bytes[256];
+    const ssize_t got = read(master, bytes, sizeof bytes);
+    if (got <= 0) {
+      break;
+    }
+    screen.append(bytes, static_cast<std::size_t>(got));
+  }
+  return screen;
+}
+
+// Waits, within the time limit, for the program to end; returns its exit
+// status, or -1 when it had to be killed or did not exit normally.
+inline int Finish(pid_t pid, int master) {
+  int status = 0;
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      close(master);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    usleep(10'000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  close(master);
+  return -1;
+}
+
+}  // namespace terminal
