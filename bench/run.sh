@@ -104,6 +104,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "within" : "OVER") " target " t }'; }
 
 echo "corpora: $(wc -c <"$work/lines.txt") bytes of lines, $(wc -c <"$work/pairs.txt") bytes of pairs"
+if [ "$lines" -lt 2000000 ] || [ "$long_line" -lt 100000000 ]; then
+  echo "(a small run: start-up costs weigh on every time; the targets are for the full size)"
+fi
 p26_time=${best[p26]} awk_time=${best[awk_count]} cat_time=${best[cat_cat]}
 k17_time=${best[k17]} k17_awk_time=${best[awk_days]}
 printf '%-22s %8s s\n' "P26" "$p26_time" "awk count" "$awk_time" "cat | cat" "$cat_time" \

@@ -18,6 +18,7 @@ check "end of input after a pair" '12 2147483647' \
 check "text that is no number" '2 4\nexit\n0\n' \
   "$header${prompt}Year 4 Month 2 Days 29\n$prompt"
 check "a year too large" '2 2147483648\n0\n' "$header$prompt"
+check_unreadable "input that cannot be read" "$header$prompt"
 check_output_gone "output lost" "$(printf '2 4\\n%.0s' {1..20000})"
 
 converse "answers before the rest of a number arrives" \

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <ios>
 #include <limits>
 #include <optional>
 #include <string>
@@ -118,19 +119,26 @@ void WriteAnswer(std::ostream& out, int Y, int M, int days) {
 
 int RunDialogue(std::istream& in, std::ostream& out) {
   Write(out, "K17, Quenlor\n'0' month for exit\n");
-  while (out) {
-    Write(out, "M,Y = ");
-    const std::optional<std::int32_t> M = ReadNumber(in, out);
-    if (!M || *M == 0) {
-      break;
+  // A file stream buffer reports a read error (a closed standard input, a
+  // folder given as input) by throwing; the dialogue ends there, with
+  // badbit. Caught here, once, and not around every byte read.
+  try {
+    while (out) {
+      Write(out, "M,Y = ");
+      const std::optional<std::int32_t> M = ReadNumber(in, out);
+      if (!M || *M == 0) {
+        break;
+      }
+      SkipSeparator(in, out);
+      const std::optional<std::int32_t> Y = ReadNumber(in, out);
+      if (!Y) {
+        break;
+      }
+      WriteAnswer(out, *Y, *M, DaysInMonth(*M, *Y));
     }
-    SkipSeparator(in, out);
-    const std::optional<std::int32_t> Y = ReadNumber(in, out);
-    if (!Y) {
-      break;
-    }
-    WriteAnswer(out, *Y, *M, DaysInMonth(*M, *Y));
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios_base::badbit);
   }
   out.flush();
-  return out ? 0 : 1;
+  return out && !in.bad() ? 0 : 1;
 }

@@ -109,4 +109,15 @@ TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   EXPECT_EQ(in_buf.unread(), "\n3 5\n6 7\n0\n");
 }
 
+TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
+  testing_streams::RecordingOutput out_buf;
+  testing_streams::TrickleInput in_buf("2 4\n3", out_buf, true);
+  std::istream in(&in_buf);
+  std::ostream out(&out_buf);
+  EXPECT_EQ(RunDialogue(in, out), 1);
+  EXPECT_EQ(out_buf.written(),
+            header + Answer("Year 4 Month 2 Days 29") + prompt);
+  EXPECT_EQ(in_buf.reads_at_end(), 1);
+}
+
 }  // namespace

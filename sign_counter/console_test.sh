@@ -11,6 +11,7 @@ check "CR LF line ends" 'a,b;\r\n(c)\r\n\r\nd.\r\n' "$hint>2\n>2\n>0\n"
 check "no input" '' "$hint>0\n"
 check "last line without a line feed" 'a,b;' "$hint>2\n>0\n"
 check "Windows-1251 signs are no signs" '\xAB\x96\x97\x85\xBB\n\n' "$hint>0\n>0\n"
+check_unreadable "input that cannot be read" "$hint>0\n"
 check_output_gone "output lost" "$(printf 'a,\\n%.0s' {1..100000})"
 
 converse "answers before the rest of a line arrives" \

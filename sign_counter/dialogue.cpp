@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <ios>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,9 @@ constexpr bool strip_cr = true;
 // One read's worth of input.
 using Chunk = std::array<char, 1 << 16>;
 
-// The answers gathered for the output stream: a buffer written in place,
-// used up to a mark, and sent once per read rather than once per line.
+// The answers are gathered in a buffer of this size, which grows when one read
+// holds more; they are written in place, up to a mark, and sent to the stream
+// once per read rather than once per line.
 constexpr std::size_t answer_room = 1 << 12;
 
 // Hands the answers gathered so far to the output stream.
@@ -44,12 +46,12 @@ void Send(std::ostream& out, const std::string& answers, std::size_t& used) {
 // prompt for it.
 void AppendAnswer(std::string& answers, std::size_t& used, std::int64_t count,
                   bool prompt) {
-  constexpr std::size_t longest = 20 + 2;  // 19 digits, a line feed, ">"
-  if (answers.size() - used < longest) {
+  constexpr std::size_t digits = 20;  // more than any count has
+  if (answers.size() - used < digits + 2) {
     answers.resize(answers.size() * 2);
   }
   char* p = answers.data() + used;
-  p = std::to_chars(p, p + longest - 2, count).ptr;
+  p = std::to_chars(p, p + digits, count).ptr;
   *p++ = '\n';
   if (prompt) {
     *p++ = '>';
@@ -58,11 +60,11 @@ void AppendAnswer(std::string& answers, std::size_t& used, std::int64_t count,
 }
 
 // Moves the next piece of input into chunk and returns its size, 0 once the
-// input has ended or the output has failed (nothing read could be answered
-// then). The answers gathered so far go to the output stream first. Input
-// that is already waiting is taken without blocking; only when none is, the
-// output is flushed before the read that waits. So output is flushed when,
-// and only when, the program is about to wait.
+// input has ended, could not be read, or the output has failed (nothing read
+// could be answered then). The answers gathered so far go to the output
+// stream first. Input that is already waiting is taken without blocking;
+// only when none is, the output is flushed before the read that waits. So
+// output is flushed when, and only when, the program is about to wait.
 std::size_t Refill(std::istream& in, std::ostream& out,
                    const std::string& answers, std::size_t& used,
                    Chunk& chunk) {
@@ -71,25 +73,32 @@ std::size_t Refill(std::istream& in, std::ostream& out,
     return 0;
   }
   std::streambuf& buf = *in.rdbuf();
-  std::streamsize ready = buf.in_avail();
-  if (ready <= 0) {
-    if (!out.flush()) {
-      return 0;
+  // A file stream buffer reports a read error (a closed standard input, a
+  // folder given as input) by throwing; the input ends there, with badbit.
+  try {
+    std::streamsize ready = buf.in_avail();
+    if (ready <= 0) {
+      if (!out.flush()) {
+        return 0;
+      }
+      if (buf.sgetc() == std::char_traits<char>::eof()) {
+        // Remembered, so that a terminal is not asked again after Ctrl-D.
+        in.setstate(std::ios_base::eofbit);
+        return 0;
+      }
+      ready = buf.in_avail();
     }
-    if (buf.sgetc() == std::char_traits<char>::eof()) {
-      // Remembered, so that a terminal is not asked again after Ctrl-D.
+    const std::streamsize size = static_cast<std::streamsize>(chunk.size());
+    const std::streamsize got = buf.sgetn(chunk.data(), std::min(ready, size));
+    if (got <= 0) {
       in.setstate(std::ios_base::eofbit);
       return 0;
     }
-    ready = buf.in_avail();
-  }
-  const std::streamsize size = static_cast<std::streamsize>(chunk.size());
-  const std::streamsize got = buf.sgetn(chunk.data(), std::min(ready, size));
-  if (got <= 0) {
-    in.setstate(std::ios_base::eofbit);
+    return static_cast<std::size_t>(got);
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios_base::badbit);
     return 0;
   }
-  return static_cast<std::size_t>(got);
 }
 
 }  // namespace
@@ -136,9 +145,9 @@ int RunDialogue(std::istream& in, std::ostream& out) {
     }
   }
   if (!ended) {
-    // The input has ended (or the output has failed). A last line without a
-    // line feed is answered like any other; the end of the input is then
-    // answered as the empty line.
+    // The input has ended (or could not be read, or the output has failed).
+    // A last line without a line feed is answered like any other; the end of
+    // the input is then answered as the empty line.
     if (length > 0) {
       AppendAnswer(answers, used, count, true);
     }
@@ -146,5 +155,5 @@ int RunDialogue(std::istream& in, std::ostream& out) {
   }
   Send(out, answers, used);
   out.flush();
-  return out ? 0 : 1;
+  return out && !in.bad() ? 0 : 1;
 }

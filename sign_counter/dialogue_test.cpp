@@ -87,4 +87,14 @@ TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   EXPECT_EQ(in_buf.unread(), "c\nd\ne\n\n");
 }
 
+TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
+  testing_streams::RecordingOutput out_buf;
+  testing_streams::TrickleInput in_buf("a.\nb", out_buf, true);
+  std::istream in(&in_buf);
+  std::ostream out(&out_buf);
+  EXPECT_EQ(RunDialogue(in, out), 1);
+  EXPECT_EQ(out_buf.written(), hint + ">1\n>0\n>0\n");
+  EXPECT_EQ(in_buf.reads_at_end(), 1);
+}
+
 }  // namespace

@@ -96,6 +96,23 @@ check_output_gone() {
   report "$name" "${problems[@]}"
 }
 
+# check_unreadable NAME OUTPUT: standard input is a folder, which
+# cannot be read; the program must write OUTPUT and end, with status 1.
+check_unreadable() {
+  local name=$1 output=$2
+  local run=$work/run
+  fresh_run
+  mkdir "$run/folder"
+  output_bytes "$output" >"$run/expected"
+  (cd "$run/cwd" && exec timeout "$limit" "${program[@]}") \
+    <"$run/folder" >"$run/out" 2>"$run/err"
+  local status=$? problems=()
+  [ "$status" -eq 1 ] || problems+=("exit status $status, not 1")
+  cmp -s "$run/out" "$run/expected" || problems+=("standard output differs")
+  [ -s "$run/err" ] && problems+=("standard error: $(head -c 200 "$run/err")")
+  report "$name" "${problems[@]}"
+}
+
 # converse NAME SEND ANSWER REST REST_ANSWER: drives the program over pipes
 # as another program would. It sends SEND (a line and the start of the next,
 # say), must get ANSWER within the time limit while the program still waits

@@ -5,6 +5,7 @@
 // output that knows how much of it has been flushed.
 
 #include <cstddef>
+#include <ios>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -49,11 +50,14 @@ class RecordingOutput : public std::streambuf {
 
 // Input handed out one byte per read. Every read is a moment at which the
 // reader would wait for the other side, so each one records whether output
-// was still unflushed then, and reads past the end are counted.
+// was still unflushed then, and reads past the end are counted. With
+// read_error, the read after the data fails the way a file stream buffer's
+// does, by throwing.
 class TrickleInput : public std::streambuf {
  public:
-  TrickleInput(std::string data, const RecordingOutput& out)
-      : data_(std::move(data)), out_(out) {}
+  TrickleInput(std::string data, const RecordingOutput& out,
+               bool read_error = false)
+      : data_(std::move(data)), out_(out), read_error_(read_error) {}
 
   int waits_with_unflushed_output() const { return unflushed_waits_; }
   int reads_at_end() const { return reads_at_end_; }
@@ -69,6 +73,9 @@ class TrickleInput : public std::streambuf {
     }
     if (pos_ == data_.size()) {
       ++reads_at_end_;
+      if (read_error_) {
+        throw std::ios_base::failure("read error");
+      }
       return traits_type::eof();
     }
     byte_ = data_[pos_++];
@@ -79,6 +86,7 @@ class TrickleInput : public std::streambuf {
  private:
   std::string data_;
   const RecordingOutput& out_;
+  bool read_error_;
   std::size_t pos_ = 0;
   char byte_ = '\0';
   int unflushed_waits_ = 0;
