@@ -60,15 +60,15 @@ left_behind() {
   ls -A "$work/run/cwd"
 }
 
-# check NAME INPUT OUTPUT [STATUS]: one run with INPUT on standard input.
-check() {
-  local name=$1 input=$2 output=$3 want_status=${4:-0}
+# run_case NAME STDIN OUTPUT STATUS: one run with standard input from the
+# file or folder STDIN, judged on its output, status, standard error and
+# working folder. The run's files are in $work/run.
+run_case() {
+  local name=$1 stdin=$2 output=$3 want_status=$4
   local run=$work/run
-  fresh_run
-  printf '%b' "$input" >"$run/in"
   output_bytes "$output" >"$run/expected"
   (cd "$run/cwd" && exec timeout "$limit" "${program[@]}") \
-    <"$run/in" >"$run/out" 2>"$run/err"
+    <"$stdin" >"$run/out" 2>"$run/err"
   local status=$? problems=()
   [ "$status" -eq "$want_status" ] || problems+=("exit status $status, not $want_status")
   if ! cmp -s "$run/out" "$run/expected"; then
@@ -79,6 +79,21 @@ check() {
   [ -s "$run/err" ] && problems+=("standard error: $(head -c 200 "$run/err")")
   [ -z "$(left_behind)" ] || problems+=("left in the working folder: $(left_behind)")
   report "$name" "${problems[@]}"
+}
+
+# check NAME INPUT OUTPUT [STATUS]: one run with INPUT on standard input.
+check() {
+  fresh_run
+  printf '%b' "$2" >"$work/run/in"
+  run_case "$1" "$work/run/in" "$3" "${4:-0}"
+}
+
+# check_unreadable NAME OUTPUT: standard input is a folder, which cannot be
+# read; the program must write OUTPUT and end with status 1.
+check_unreadable() {
+  fresh_run
+  mkdir "$work/run/folder"
+  run_case "$1" "$work/run/folder" "$2" 1
 }
 
 # check_output_gone NAME INPUT: standard output is a pipe whose reader has
@@ -93,23 +108,6 @@ check_output_gone() {
   local status=${PIPESTATUS[0]} problems=()
   [ "$status" -eq 1 ] || problems+=("exit status $status, not 1")
   [ -z "$(left_behind)" ] || problems+=("left in the working folder: $(left_behind)")
-  report "$name" "${problems[@]}"
-}
-
-# check_unreadable NAME OUTPUT: standard input is a folder, which
-# cannot be read; the program must write OUTPUT and end, with status 1.
-check_unreadable() {
-  local name=$1 output=$2
-  local run=$work/run
-  fresh_run
-  mkdir "$run/folder"
-  output_bytes "$output" >"$run/expected"
-  (cd "$run/cwd" && exec timeout "$limit" "${program[@]}") \
-    <"$run/folder" >"$run/out" 2>"$run/err"
-  local status=$? problems=()
-  [ "$status" -eq 1 ] || problems+=("exit status $status, not 1")
-  cmp -s "$run/out" "$run/expected" || problems+=("standard output differs")
-  [ -s "$run/err" ] && problems+=("standard error: $(head -c 200 "$run/err")")
   report "$name" "${problems[@]}"
 }
 
