@@ -23,7 +23,8 @@ void Write(std::ostream& out, std::string_view text) {
 // the output has failed (nothing read could be answered then). The bytes are
 // taken from the stream buffer directly: when none is waiting, the answers
 // written so far are flushed before the read that waits, and at no other
-// time.
+// time. A read error comes as an exception from the stream buffer, which
+// RunDialogue catches.
 int Peek(std::istream& in, std::ostream& out) {
   if (!in.good() || !out) {
     return eof;
