@@ -5,7 +5,6 @@
 #include <string>
 
 #include "dialogue_check.h"
-#include "streams.h"
 
 namespace {
 
@@ -88,36 +87,28 @@ TEST(Dialogue, TakesOneCommaAfterTheMonthAsSeparator) {
 }
 
 TEST(Dialogue, LeavesWhatFollowsMonthZeroUnread) {
-  testing_streams::RecordingOutput out_buf;
-  testing_streams::TrickleInput in_buf("0 1999\n3 3\n", out_buf);
-  std::istream in(&in_buf);
-  std::ostream out(&out_buf);
-  EXPECT_EQ(RunDialogue(in, out), 0);
-  EXPECT_EQ(out_buf.written(), header + prompt);
-  EXPECT_EQ(in_buf.unread(), " 1999\n3 3\n");
+  const auto run = testing_streams::RunTrickled(RunDialogue, "0 1999\n3 3\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.written, header + prompt);
+  EXPECT_EQ(run.unread, " 1999\n3 3\n");
 }
 
 TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   // Room for the header and the first answer only.
   const std::string first = Answer("Year 4 Month 2 Days 29");
-  testing_streams::RecordingOutput out_buf(header.size() + first.size());
-  testing_streams::TrickleInput in_buf("2 4\n3 5\n6 7\n0\n", out_buf);
-  std::istream in(&in_buf);
-  std::ostream out(&out_buf);
-  EXPECT_EQ(RunDialogue(in, out), 1);
-  EXPECT_EQ(out_buf.written(), header + first);
-  EXPECT_EQ(in_buf.unread(), "\n3 5\n6 7\n0\n");
+  const auto run = testing_streams::RunTrickled(
+      RunDialogue, "2 4\n3 5\n6 7\n0\n", header.size() + first.size());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.written, header + first);
+  EXPECT_EQ(run.unread, "\n3 5\n6 7\n0\n");
 }
 
 TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
-  testing_streams::RecordingOutput out_buf;
-  testing_streams::TrickleInput in_buf("2 4\n3", out_buf, true);
-  std::istream in(&in_buf);
-  std::ostream out(&out_buf);
-  EXPECT_EQ(RunDialogue(in, out), 1);
-  EXPECT_EQ(out_buf.written(),
-            header + Answer("Year 4 Month 2 Days 29") + prompt);
-  EXPECT_EQ(in_buf.reads_at_end(), 1);
+  const auto run = testing_streams::RunTrickled(RunDialogue, "2 4\n3",
+                                                std::string().max_size(), true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.written, header + Answer("Year 4 Month 2 Days 29") + prompt);
+  EXPECT_EQ(run.reads_at_end, 1);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "dialogue_check.h"
-#include "streams.h"
 
 namespace {
 
@@ -78,23 +77,19 @@ TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
 
 TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   // Room for the hint and the first answer only.
-  testing_streams::RecordingOutput out_buf(hint.size() + 3);
-  testing_streams::TrickleInput in_buf("a,b;\nc\nd\ne\n\n", out_buf);
-  std::istream in(&in_buf);
-  std::ostream out(&out_buf);
-  EXPECT_EQ(RunDialogue(in, out), 1);
-  EXPECT_EQ(out_buf.written(), hint + ">2\n");
-  EXPECT_EQ(in_buf.unread(), "c\nd\ne\n\n");
+  const auto run = testing_streams::RunTrickled(
+      RunDialogue, "a,b;\nc\nd\ne\n\n", hint.size() + 3);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.written, hint + ">2\n");
+  EXPECT_EQ(run.unread, "c\nd\ne\n\n");
 }
 
 TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
-  testing_streams::RecordingOutput out_buf;
-  testing_streams::TrickleInput in_buf("a.\nb", out_buf, true);
-  std::istream in(&in_buf);
-  std::ostream out(&out_buf);
-  EXPECT_EQ(RunDialogue(in, out), 1);
-  EXPECT_EQ(out_buf.written(), hint + ">1\n>0\n>0\n");
-  EXPECT_EQ(in_buf.reads_at_end(), 1);
+  const auto run = testing_streams::RunTrickled(RunDialogue, "a.\nb",
+                                                std::string().max_size(), true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.written, hint + ">1\n>0\n>0\n");
+  EXPECT_EQ(run.reads_at_end, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -14,6 +15,34 @@
 namespace testing_streams {
 
 using Dialogue = int (*)(std::istream&, std::ostream&);
+
+// What a dialogue did with input that arrived a byte at a time.
+struct TrickleRun {
+  int status;
+  std::string written;
+  std::string unread;
+  int waits_with_unflushed_output;
+  int reads_at_end;
+  std::size_t unflushed_at_end;
+};
+
+// Runs the dialogue on input handed out a byte per read. The output takes
+// at most capacity bytes; with read_error the read after the input fails.
+inline TrickleRun RunTrickled(Dialogue dialogue, const std::string& input,
+                              std::size_t capacity = std::string().max_size(),
+                              bool read_error = false) {
+  RecordingOutput out_buf(capacity);
+  TrickleInput in_buf(input, out_buf, read_error);
+  std::istream in(&in_buf);
+  std::ostream out(&out_buf);
+  const int status = dialogue(in, out);
+  return {status,
+          out_buf.written(),
+          in_buf.unread(),
+          in_buf.waits_with_unflushed_output(),
+          in_buf.reads_at_end(),
+          out_buf.unflushed()};
+}
 
 // Runs the dialogue twice on the input: once with all of it at hand, and
 // once with it arriving a byte at a time, where every wait must find the
@@ -27,18 +56,13 @@ inline void ExpectDialogue(Dialogue dialogue, const std::string& input,
     EXPECT_EQ(dialogue(in, out), 0);
     EXPECT_EQ(out.str(), output);
   }
-  {
-    RecordingOutput out_buf;
-    TrickleInput in_buf(input, out_buf);
-    std::istream in(&in_buf);
-    std::ostream out(&out_buf);
-    EXPECT_EQ(dialogue(in, out), 0);
-    EXPECT_EQ(out_buf.written(), output) << "input a byte at a time";
-    EXPECT_EQ(out_buf.unflushed(), 0U) << "output left unflushed at the end";
-    EXPECT_EQ(in_buf.waits_with_unflushed_output(), 0)
-        << "waited for input with output unflushed";
-    EXPECT_LE(in_buf.reads_at_end(), 1) << "asked again after the end";
-  }
+  const TrickleRun run = RunTrickled(dialogue, input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.written, output) << "input a byte at a time";
+  EXPECT_EQ(run.unflushed_at_end, 0U) << "output left unflushed at the end";
+  EXPECT_EQ(run.waits_with_unflushed_output, 0)
+      << "waited for input with output unflushed";
+  EXPECT_LE(run.reads_at_end, 1) << "asked again after the end";
 }
 
 }  // namespace testing_streams
