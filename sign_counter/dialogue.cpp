@@ -28,7 +28,8 @@ constexpr bool strip_cr = false;
 constexpr bool strip_cr = true;
 #endif
 
-// One read's worth of input.
+// Room for what the stream buffer holds at a time: a file stream buffer holds
+// one read, a string stream all of its string.
 using Chunk = std::array<char, 1 << 16>;
 
 // The answers are gathered in a buffer of this size, which grows when one read
@@ -65,6 +66,13 @@ void AppendAnswer(std::string& answers, std::size_t& used, std::int64_t count,
 // stream first. Input that is already waiting is taken without blocking;
 // only when none is, the output is flushed before the read that waits. So
 // output is flushed when, and only when, the program is about to wait.
+//
+// A piece is what the stream buffer holds, and when it holds nothing, what
+// one read brings: never more. A terminal hands over one line per read and
+// a read that brings nothing is Ctrl-D, the end of the input there, while
+// its count of waiting bytes covers every line typed ahead. Taking that
+// count at once would read on past a Ctrl-D, and past the empty line into
+// lines meant for whatever runs next.
 std::size_t Refill(std::istream& in, std::ostream& out,
                    const std::string& answers, std::size_t& used,
                    Chunk& chunk) {
@@ -76,20 +84,18 @@ std::size_t Refill(std::istream& in, std::ostream& out,
   // A file stream buffer reports a read error (a closed standard input, a
   // folder given as input) by throwing; the input ends there, with badbit.
   try {
-    std::streamsize ready = buf.in_avail();
-    if (ready <= 0) {
-      if (!out.flush()) {
-        return 0;
-      }
-      if (buf.sgetc() == std::char_traits<char>::eof()) {
-        // Remembered, so that a terminal is not asked again after Ctrl-D.
-        in.setstate(std::ios_base::eofbit);
-        return 0;
-      }
-      ready = buf.in_avail();
+    if (buf.in_avail() <= 0 && !out.flush()) {
+      return 0;
     }
+    // Reads once if the buffer is empty; then in_avail() is what it holds.
+    if (buf.sgetc() == std::char_traits<char>::eof()) {
+      // Remembered, so that a terminal is not asked again after Ctrl-D.
+      in.setstate(std::ios_base::eofbit);
+      return 0;
+    }
+    const std::streamsize held = buf.in_avail();
     const std::streamsize size = static_cast<std::streamsize>(chunk.size());
-    const std::streamsize got = buf.sgetn(chunk.data(), std::min(ready, size));
+    const std::streamsize got = buf.sgetn(chunk.data(), std::min(held, size));
     if (got <= 0) {
       in.setstate(std::ios_base::eofbit);
       return 0;

@@ -75,6 +75,35 @@ TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
                   ">200001\n>0\n>0\n"});
 }
 
+TEST(Dialogue, ReadsATerminalLineByLine) {
+  // Keys typed ahead, '\x04' for Ctrl-D. A Ctrl-D at the start of a line
+  // ends the input there; one after part of a line only hands that part
+  // over. What follows the end stays with the terminal.
+  struct TerminalCase {
+    const char* name;
+    std::string keys;
+    std::string answers;
+    std::string unread;
+  };
+  const TerminalCase cases[] = {
+      {"Ctrl-D typed ahead", "a.\n\x04" "b.\n\n", ">1\n>0\n", "b.\n\n"},
+      {"Ctrl-D first", "\x04" "a.\n", ">0\n", "a.\n"},
+      {"lines after the empty one", "a.\n\nls\n\n", ">1\n>0\n", "ls\n\n"},
+      {"Ctrl-D after part of a line", "a.\x04" "b.\n\nls\n", ">2\n>0\n",
+       "ls\n"},
+      {"Ctrl-D after part of a line, then at its start", "a.\x04\x04" "b.\n",
+       ">1\n>0\n", "b.\n"},
+  };
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = testing_streams::RunAtTerminal(RunDialogue, c.keys);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.written, hint + c.answers);
+    EXPECT_EQ(run.unread, c.unread);
+    EXPECT_EQ(run.reads_with_nothing_typed, 0);
+  }
+}
+
 TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   // Room for the hint and the first answer only.
   const auto run = testing_streams::RunTrickled(

@@ -30,4 +30,17 @@ TEST(Terminal, AnswersTypedLinesUntilTheEmptyOne) {
   EXPECT_EQ(terminal::Finish(pid, master), 0);
 }
 
+TEST(Terminal, EndsAtACtrlDTypedAheadAndLeavesTheRest) {
+  // Typed before P26 starts: a line, Ctrl-D, then lines for what runs next.
+  // The shell around P26 reads one line after it and shows it.
+  int master = -1;
+  const pid_t pid = terminal::StartTypedAhead(
+      "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"",
+      P26_PROGRAM, "a.\n\x04" "b.\n\n", "a.\r\nb.\r\n\r\n", master);
+  ASSERT_GT(pid, 0);
+  const std::string screen = hint + "\r\n>1\r\n>0\r\n[0:b.]\r\n";
+  EXPECT_EQ(terminal::Read(master, screen.size() + 1), screen);
+  EXPECT_EQ(terminal::Finish(pid, master), 0);
+}
+
 }  // namespace

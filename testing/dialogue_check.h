@@ -44,6 +44,23 @@ inline TrickleRun RunTrickled(Dialogue dialogue, const std::string& input,
           out_buf.unflushed()};
 }
 
+// What a dialogue did with keys typed ahead at a terminal.
+struct TerminalRun {
+  int status;
+  std::string written;
+  std::string unread;  // what the terminal still holds
+  int reads_with_nothing_typed;
+};
+
+inline TerminalRun RunAtTerminal(Dialogue dialogue, const std::string& keys) {
+  TerminalInput in_buf(keys);
+  std::istream in(&in_buf);
+  std::ostringstream out;
+  const int status = dialogue(in, out);
+  return {status, out.str(), in_buf.unread(),
+          in_buf.reads_with_nothing_typed()};
+}
+
 // Runs the dialogue twice on the input: once with all of it at hand, and
 // once with it arriving a byte at a time, where every wait must find the
 // output flushed and the end of the input may be asked for only once. Both

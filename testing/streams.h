@@ -93,4 +93,63 @@ class TrickleInput : public std::streambuf {
   int reads_at_end_ = 0;
 };
 
+// Keys typed ahead at a terminal in its usual line mode, as the reader finds
+// them: each read hands over at most one line, or what was typed before a
+// Ctrl-D (written '\x04' in keys), and a Ctrl-D at the start of a line makes
+// one read return nothing, after which reads go on with what was typed next.
+// The count of waiting bytes covers every line typed ahead, as a terminal's
+// does. A read that finds nothing typed would wait for the person forever;
+// it returns the end of the input and is counted.
+class TerminalInput : public std::streambuf {
+ public:
+  explicit TerminalInput(std::string keys) : keys_(std::move(keys)) {}
+
+  // What the terminal still holds: the keys no read has handed over yet.
+  std::string unread() const { return keys_.substr(pos_); }
+  int reads_with_nothing_typed() const { return reads_with_nothing_typed_; }
+
+ protected:
+  int_type underflow() override {
+    const std::size_t end = ReadEnd(pos_);
+    if (end == std::string::npos) {
+      ++reads_with_nothing_typed_;
+      return traits_type::eof();
+    }
+    line_ = keys_.substr(pos_, Length(pos_, end));
+    pos_ = end + 1;
+    if (line_.empty()) {
+      setg(nullptr, nullptr, nullptr);
+      return traits_type::eof();
+    }
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+  std::streamsize showmanyc() override {
+    std::streamsize waiting = 0;
+    for (std::size_t at = pos_, end; (end = ReadEnd(at)) != std::string::npos;
+         at = end + 1) {
+      waiting += static_cast<std::streamsize>(Length(at, end));
+    }
+    return waiting;
+  }
+
+ private:
+  static constexpr char ctrl_d = '\x04';
+
+  // The line feed or Ctrl-D that ends the read starting at `at`, or npos
+  // when the keys from there on hold neither: that read would wait.
+  std::size_t ReadEnd(std::size_t at) const {
+    return keys_.find_first_of(std::string("\n") + ctrl_d, at);
+  }
+  // What that read hands over: its line feed included, its Ctrl-D not.
+  std::size_t Length(std::size_t at, std::size_t end) const {
+    return end - at + (keys_[end] == '\n' ? 1 : 0);
+  }
+
+  std::string keys_;
+  std::size_t pos_ = 0;
+  std::string line_;
+  int reads_with_nothing_typed_ = 0;
+};
+
 }  // namespace testing_streams
