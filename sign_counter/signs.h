@@ -31,7 +31,18 @@ inline constexpr std::array<bool, 256> sign_table = [] {
 inline constexpr std::size_t block = 16;
 
 // For the 16 bytes at p: bit i is set when byte i is a sign, bit 16 + i when
-// it is a line feed.
+// it is a line feed. Byte by byte, for processors without SSE2.
+inline std::uint32_t ClassifyBytes(const char* p) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < block; ++i) {
+    const auto byte = static_cast<unsigned char>(p[i]);
+    bits |= std::uint32_t{sign_table[byte]} << i | std::uint32_t{byte == '\n'}
+                                                       << (block + i);
+  }
+  return bits;
+}
+
+// The same, 16 bytes at once where the processor has SSE2.
 inline std::uint32_t Classify(const char* p) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -43,13 +54,7 @@ inline std::uint32_t Classify(const char* p) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(is_sign)) |
          static_cast<std::uint32_t>(_mm_movemask_epi8(is_line_feed)) << block;
 #else
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < block; ++i) {
-    const auto byte = static_cast<unsigned char>(p[i]);
-    bits |= std::uint32_t{sign_table[byte]} << i | std::uint32_t{byte == '\n'}
-                                                       << (block + i);
-  }
-  return bits;
+  return ClassifyBytes(p);
 #endif
 }
 

@@ -52,6 +52,29 @@ TEST(IsSign, AcceptsExactlyTheTenSigns) {
   EXPECT_EQ(accepted, 10);
 }
 
+// Both ways of classifying a block, the byte by byte one that processors
+// without SSE2 take and the one this build takes, for every byte value at
+// every position of a block.
+TEST(Classify, MarksSignsAndLineFeedsByPosition) {
+  using sign_detail::block;
+  for (std::size_t position = 0; position < block; ++position) {
+    for (int b = 0; b < 256; ++b) {
+      std::string bytes(block, 'a');
+      bytes[position] = static_cast<char>(b);
+      const std::uint32_t bit = std::uint32_t{1} << position;
+      const std::uint32_t expected = (IsSign(bytes[position]) ? bit : 0) |
+                                     (b == '\n' ? bit << block : 0);
+      EXPECT_EQ(sign_detail::ClassifyBytes(bytes.data()), expected)
+          << "byte " << b << " at " << position;
+      EXPECT_EQ(sign_detail::Classify(bytes.data()), expected)
+          << "byte " << b << " at " << position;
+    }
+  }
+  const std::string mixed = ".\n,\n;a\n\n-\"()\n!?:";
+  EXPECT_EQ(sign_detail::ClassifyBytes(mixed.data()),
+            sign_detail::Classify(mixed.data()));
+}
+
 // What CountSignsByLine reports for text: each line feed's position with the
 // signs of the line it ends, and the signs after the last line feed.
 using LineCounts = std::vector<std::pair<std::size_t, std::int64_t>>;
