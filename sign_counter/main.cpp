@@ -1,17 +1,35 @@
-#include <cstdlib>
+#include <cstdio>
 #include <iostream>
+#include <istream>
 
+#if defined(__GLIBCXX__) && !defined(_WIN32)
+#include <ext/stdio_filebuf.h>
+#endif
+
+#include "console_code_page.h"
 #include "dialogue.h"
 
 int main() {
-#ifdef _WIN32
-  // Console input and output in Windows-1251; if this fails the dialogue
-  // runs in whatever code page the console has.
-  static_cast<void>(std::system("chcp 1251>nul"));
-#endif
+  // Console input and output in Windows-1251 while P26 runs; if that cannot
+  // be done the dialogue runs in whatever code page the console has.
+  SwitchConsoleTo1251();
   // The dialogue flushes before it waits for input; buffered streams that do
   // not flush on their own keep piped input fast.
   std::ios_base::sync_with_stdio(false);
+#if defined(__GLIBCXX__) && !defined(_WIN32)
+  // The dialogue takes one read's worth of input at a time, so that a
+  // terminal is read a line at a time. A read here brings up to 64 KiB
+  // rather than the 8 KiB of std::cin's buffer, so that piped input takes
+  // an eighth of the reads. (A Windows console can refuse a read that large.)
+  __gnu_cxx::stdio_filebuf<char> input_buffer(stdin, std::ios_base::in,
+                                              std::size_t{1} << 16);
+  std::istream input(&input_buffer);
+#else
+  std::istream& input = std::cin;
   std::cin.tie(nullptr);
-  return RunDialogue(std::cin, std::cout);
+#endif
+  const int status = RunDialogue(input, std::cout);
+  // The dialogue has flushed all it wrote.
+  RestoreConsoleCodePages();
+  return status;
 }
