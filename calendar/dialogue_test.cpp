@@ -94,7 +94,8 @@ TEST(Dialogue, LeavesWhatFollowsMonthZeroUnread) {
 }
 
 TEST(Dialogue, ReadsATerminalLineByLine) {
-  // Keys typed ahead, '\x04' for Ctrl-D, as for P26.
+  // Keys typed ahead, as for P26.
+  const std::string ctrl_d = "\x04";
   struct TerminalCase {
     const char* name;
     std::string keys;
@@ -103,13 +104,13 @@ TEST(Dialogue, ReadsATerminalLineByLine) {
   };
   const std::string leap = Answer("Year 2024 Month 2 Days 29");
   const TerminalCase cases[] = {
-      {"Ctrl-D typed ahead", "2 2024\n\x04" "3 5\n0\n", leap + prompt,
+      {"Ctrl-D typed ahead", "2 2024\n" + ctrl_d + "3 5\n0\n", leap + prompt,
        "3 5\n0\n"},
-      {"Ctrl-D between month and year", "2\n\x04" "2024\n0\n", prompt,
+      {"Ctrl-D between month and year", "2\n" + ctrl_d + "2024\n0\n", prompt,
        "2024\n0\n"},
       {"lines after month 0", "2 2024\n0\nls\n", leap + prompt, "ls\n"},
-      {"Ctrl-D after part of a line", "2 20\x04" "24\n0\nls\n", leap + prompt,
-       "ls\n"},
+      {"Ctrl-D after part of a line", "2 20" + ctrl_d + "24\n0\nls\n",
+       leap + prompt, "ls\n"},
   };
   for (const TerminalCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,10 +29,11 @@ TEST(Terminal, AnswersTypedPairsUntilMonthZero) {
 TEST(Terminal, EndsAtACtrlDTypedAheadAndLeavesTheRest) {
   // Typed before K17 starts: a pair, Ctrl-D, then a line for what runs next.
   // The shell around K17 reads one line after it and shows it.
+  const std::string ctrl_d = "\x04";  // the byte the key sends
   int master = -1;
   const pid_t pid = terminal::StartTypedAhead(
       "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"",
-      K17_PROGRAM, "2 2024\n\x04" "3 5\n", "2 2024\r\n3 5\r\n", master);
+      K17_PROGRAM, "2 2024\n" + ctrl_d + "3 5\n", "2 2024\r\n3 5\r\n", master);
   ASSERT_GT(pid, 0);
   const std::string screen =
       "K17, Quenlor\r\n'0' month for exit\r\nM,Y = Year 2024 Month 2 Days "

@@ -36,7 +36,8 @@ BOOL WINAPI Ignore(DWORD) { return TRUE; }
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fputs("usage: code_page_watch REPORT CODE_PAGE COMMAND_LINE\n", stderr);
+    std::fputs("usage: code_page_watch REPORT CODE_PAGE COMMAND_LINE\n",
+               stderr);
     return 2;
   }
   const UINT code_page = static_cast<UINT>(std::atoi(argv[2]));

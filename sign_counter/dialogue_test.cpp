@@ -76,9 +76,10 @@ TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
 }
 
 TEST(Dialogue, ReadsATerminalLineByLine) {
-  // Keys typed ahead, '\x04' for Ctrl-D. A Ctrl-D at the start of a line
-  // ends the input there; one after part of a line only hands that part
-  // over. What follows the end stays with the terminal.
+  // Keys typed ahead. A Ctrl-D at the start of a line ends the input there;
+  // one after part of a line only hands that part over. What follows the
+  // end stays with the terminal.
+  const std::string ctrl_d = "\x04";
   struct TerminalCase {
     const char* name;
     std::string keys;
@@ -86,13 +87,13 @@ TEST(Dialogue, ReadsATerminalLineByLine) {
     std::string unread;
   };
   const TerminalCase cases[] = {
-      {"Ctrl-D typed ahead", "a.\n\x04" "b.\n\n", ">1\n>0\n", "b.\n\n"},
-      {"Ctrl-D first", "\x04" "a.\n", ">0\n", "a.\n"},
+      {"Ctrl-D typed ahead", "a.\n" + ctrl_d + "b.\n\n", ">1\n>0\n", "b.\n\n"},
+      {"Ctrl-D first", ctrl_d + "a.\n", ">0\n", "a.\n"},
       {"lines after the empty one", "a.\n\nls\n\n", ">1\n>0\n", "ls\n\n"},
-      {"Ctrl-D after part of a line", "a.\x04" "b.\n\nls\n", ">2\n>0\n",
+      {"Ctrl-D after part of a line", "a." + ctrl_d + "b.\n\nls\n", ">2\n>0\n",
        "ls\n"},
-      {"Ctrl-D after part of a line, then at its start", "a.\x04\x04" "b.\n",
-       ">1\n>0\n", "b.\n"},
+      {"Ctrl-D after part of a line, then at its start",
+       "a." + ctrl_d + ctrl_d + "b.\n", ">1\n>0\n", "b.\n"},
   };
   for (const TerminalCase& c : cases) {
     SCOPED_TRACE(c.name);

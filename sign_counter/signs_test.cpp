@@ -62,8 +62,8 @@ TEST(Classify, MarksSignsAndLineFeedsByPosition) {
       std::string bytes(block, 'a');
       bytes[position] = static_cast<char>(b);
       const std::uint32_t bit = std::uint32_t{1} << position;
-      const std::uint32_t expected = (IsSign(bytes[position]) ? bit : 0) |
-                                     (b == '\n' ? bit << block : 0);
+      const std::uint32_t expected =
+          (IsSign(bytes[position]) ? bit : 0) | (b == '\n' ? bit << block : 0);
       EXPECT_EQ(sign_detail::ClassifyBytes(bytes.data()), expected)
           << "byte " << b << " at " << position;
       EXPECT_EQ(sign_detail::Classify(bytes.data()), expected)

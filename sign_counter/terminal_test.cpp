@@ -33,10 +33,11 @@ TEST(Terminal, AnswersTypedLinesUntilTheEmptyOne) {
 TEST(Terminal, EndsAtACtrlDTypedAheadAndLeavesTheRest) {
   // Typed before P26 starts: a line, Ctrl-D, then lines for what runs next.
   // The shell around P26 reads one line after it and shows it.
+  const std::string ctrl_d = "\x04";  // the byte the key sends
   int master = -1;
   const pid_t pid = terminal::StartTypedAhead(
       "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"",
-      P26_PROGRAM, "a.\n\x04" "b.\n\n", "a.\r\nb.\r\n\r\n", master);
+      P26_PROGRAM, "a.\n" + ctrl_d + "b.\n\n", "a.\r\nb.\r\n\r\n", master);
   ASSERT_GT(pid, 0);
   const std::string screen = hint + "\r\n>1\r\n>0\r\n[0:b.]\r\n";
   EXPECT_EQ(terminal::Read(master, screen.size() + 1), screen);

@@ -75,7 +75,8 @@ inline pid_t StartTypedAhead(const char* script, const char* program,
     const bool released = read(go[0], &byte, 1) == 1;
     close(go[0]);
     if (released) {
-      execl("/bin/sh", "sh", "-c", script, program, static_cast<char*>(nullptr));
+      execl("/bin/sh", "sh", "-c", script, program,
+            static_cast<char*>(nullptr));
     }
     _exit(127);
   }
