@@ -18,11 +18,14 @@ int main() {
   std::ios_base::sync_with_stdio(false);
 #if defined(__GLIBCXX__) && !defined(_WIN32)
   // The dialogue takes one read's worth of input at a time, so that a
-  // terminal is read a line at a time. A read here brings up to 64 KiB
-  // rather than the 8 KiB of std::cin's buffer, so that piped input takes
-  // an eighth of the reads. (A Windows console can refuse a read that large.)
+  // terminal is read a line at a time. A read here asks for 64 KiB rather
+  // than the 8 KiB of std::cin's buffer, so that piped input takes an eighth
+  // of the reads. The buffer has one byte more, which the library keeps
+  // back: a read of 64 KiB less one would leave a byte of each 64 KiB in the
+  // pipe and wake its writer twice as often. (A Windows console can refuse a
+  // read this large.)
   __gnu_cxx::stdio_filebuf<char> input_buffer(stdin, std::ios_base::in,
-                                              std::size_t{1} << 16);
+                                              (std::size_t{1} << 16) + 1);
   std::istream input(&input_buffer);
 #else
   std::istream& input = std::cin;
