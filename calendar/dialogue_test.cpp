@@ -94,32 +94,19 @@ TEST(Dialogue, LeavesWhatFollowsMonthZeroUnread) {
 }
 
 TEST(Dialogue, ReadsATerminalLineByLine) {
-  // Keys typed ahead, as for P26.
-  const std::string ctrl_d = "\x04";
-  struct TerminalCase {
-    const char* name;
-    std::string keys;
-    std::string answers;
-    std::string unread;
-  };
-  const std::string leap = Answer("Year 2024 Month 2 Days 29");
-  const TerminalCase cases[] = {
-      {"Ctrl-D typed ahead", "2 2024\n" + ctrl_d + "3 5\n0\n", leap + prompt,
-       "3 5\n0\n"},
-      {"Ctrl-D between month and year", "2\n" + ctrl_d + "2024\n0\n", prompt,
-       "2024\n0\n"},
-      {"lines after month 0", "2 2024\n0\nls\n", leap + prompt, "ls\n"},
-      {"Ctrl-D after part of a line", "2 20" + ctrl_d + "24\n0\nls\n",
-       leap + prompt, "ls\n"},
-  };
-  for (const TerminalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto run = testing_streams::RunAtTerminal(RunDialogue, c.keys);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.written, header + c.answers);
-    EXPECT_EQ(run.unread, c.unread);
-    EXPECT_EQ(run.reads_with_nothing_typed, 0);
-  }
+  using testing_streams::ctrl_d;
+  const std::string leap = header + Answer("Year 2024 Month 2 Days 29");
+  testing_streams::ExpectAtTerminal(
+      RunDialogue,
+      {
+          {"Ctrl-D typed ahead", "2 2024\n" + ctrl_d + "3 5\n0\n",
+           leap + prompt, "3 5\n0\n"},
+          {"Ctrl-D between month and year", "2\n" + ctrl_d + "2024\n0\n",
+           header + prompt, "2024\n0\n"},
+          {"lines after month 0", "2 2024\n0\nls\n", leap + prompt, "ls\n"},
+          {"Ctrl-D after part of a line", "2 20" + ctrl_d + "24\n0\nls\n",
+           leap + prompt, "ls\n"},
+      });
 }
 
 TEST(Dialogue, StopsReadingWhenTheOutputFails) {

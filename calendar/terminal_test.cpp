@@ -27,19 +27,17 @@ TEST(Terminal, AnswersTypedPairsUntilMonthZero) {
 }
 
 TEST(Terminal, EndsAtACtrlDTypedAheadAndLeavesTheRest) {
-  // Typed before K17 starts: a pair, Ctrl-D, then a line for what runs next.
-  // The shell around K17 reads one line after it and shows it.
+  // Typed before K17 starts: a pair, Ctrl-D, then a line for what runs next,
+  // which shows the line it gets.
   const std::string ctrl_d = "\x04";  // the byte the key sends
-  int master = -1;
-  const pid_t pid = terminal::StartTypedAhead(
-      "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"",
-      K17_PROGRAM, "2 2024\n" + ctrl_d + "3 5\n", "2 2024\r\n3 5\r\n", master);
-  ASSERT_GT(pid, 0);
   const std::string screen =
       "K17, Quenlor\r\n'0' month for exit\r\nM,Y = Year 2024 Month 2 Days "
       "29\r\nM,Y = [0:3 5]\r\n";
-  EXPECT_EQ(terminal::Read(master, screen.size() + 1), screen);
-  EXPECT_EQ(terminal::Finish(pid, master), 0);
+  const auto run =
+      terminal::RunTypedAhead(K17_PROGRAM, "2 2024\n" + ctrl_d + "3 5\n",
+                              "2 2024\r\n3 5\r\n", screen.size());
+  EXPECT_EQ(run.screen, screen);
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

@@ -76,33 +76,23 @@ TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
 }
 
 TEST(Dialogue, ReadsATerminalLineByLine) {
-  // Keys typed ahead. A Ctrl-D at the start of a line ends the input there;
-  // one after part of a line only hands that part over. What follows the
-  // end stays with the terminal.
-  const std::string ctrl_d = "\x04";
-  struct TerminalCase {
-    const char* name;
-    std::string keys;
-    std::string answers;
-    std::string unread;
-  };
-  const TerminalCase cases[] = {
-      {"Ctrl-D typed ahead", "a.\n" + ctrl_d + "b.\n\n", ">1\n>0\n", "b.\n\n"},
-      {"Ctrl-D first", ctrl_d + "a.\n", ">0\n", "a.\n"},
-      {"lines after the empty one", "a.\n\nls\n\n", ">1\n>0\n", "ls\n\n"},
-      {"Ctrl-D after part of a line", "a." + ctrl_d + "b.\n\nls\n", ">2\n>0\n",
-       "ls\n"},
-      {"Ctrl-D after part of a line, then at its start",
-       "a." + ctrl_d + ctrl_d + "b.\n", ">1\n>0\n", "b.\n"},
-  };
-  for (const TerminalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto run = testing_streams::RunAtTerminal(RunDialogue, c.keys);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.written, hint + c.answers);
-    EXPECT_EQ(run.unread, c.unread);
-    EXPECT_EQ(run.reads_with_nothing_typed, 0);
-  }
+  // A Ctrl-D at the start of a line ends the input there; one after part of
+  // a line only hands that part over. What follows the end stays with the
+  // terminal.
+  using testing_streams::ctrl_d;
+  testing_streams::ExpectAtTerminal(
+      RunDialogue,
+      {
+          {"Ctrl-D typed ahead", "a.\n" + ctrl_d + "b.\n\n", hint + ">1\n>0\n",
+           "b.\n\n"},
+          {"Ctrl-D first", ctrl_d + "a.\n", hint + ">0\n", "a.\n"},
+          {"lines after the empty one", "a.\n\nls\n\n", hint + ">1\n>0\n",
+           "ls\n\n"},
+          {"Ctrl-D after part of a line", "a." + ctrl_d + "b.\n\nls\n",
+           hint + ">2\n>0\n", "ls\n"},
+          {"Ctrl-D after part of a line, then at its start",
+           "a." + ctrl_d + ctrl_d + "b.\n", hint + ">1\n>0\n", "b.\n"},
+      });
 }
 
 TEST(Dialogue, StopsReadingWhenTheOutputFails) {

@@ -31,17 +31,15 @@ TEST(Terminal, AnswersTypedLinesUntilTheEmptyOne) {
 }
 
 TEST(Terminal, EndsAtACtrlDTypedAheadAndLeavesTheRest) {
-  // Typed before P26 starts: a line, Ctrl-D, then lines for what runs next.
-  // The shell around P26 reads one line after it and shows it.
+  // Typed before P26 starts: a line, Ctrl-D, then lines for what runs next,
+  // which shows the line it gets.
   const std::string ctrl_d = "\x04";  // the byte the key sends
-  int master = -1;
-  const pid_t pid = terminal::StartTypedAhead(
-      "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"",
-      P26_PROGRAM, "a.\n" + ctrl_d + "b.\n\n", "a.\r\nb.\r\n\r\n", master);
-  ASSERT_GT(pid, 0);
   const std::string screen = hint + "\r\n>1\r\n>0\r\n[0:b.]\r\n";
-  EXPECT_EQ(terminal::Read(master, screen.size() + 1), screen);
-  EXPECT_EQ(terminal::Finish(pid, master), 0);
+  const auto run =
+      terminal::RunTypedAhead(P26_PROGRAM, "a.\n" + ctrl_d + "b.\n\n",
+                              "a.\r\nb.\r\n\r\n", screen.size());
+  EXPECT_EQ(run.screen, screen);
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

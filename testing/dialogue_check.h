@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -44,22 +45,34 @@ inline TrickleRun RunTrickled(Dialogue dialogue, const std::string& input,
           out_buf.unflushed()};
 }
 
-// What a dialogue did with keys typed ahead at a terminal.
-struct TerminalRun {
-  int status;
-  std::string written;
-  std::string unread;  // what the terminal still holds
-  int reads_with_nothing_typed;
+// Keys typed ahead at a terminal (see TerminalInput), what the dialogue
+// must write for them, and what it must leave with the terminal.
+struct TerminalCase {
+  const char* name;
+  std::string keys;
+  std::string output;
+  std::string unread;
 };
 
-inline TerminalRun RunAtTerminal(Dialogue dialogue, const std::string& keys) {
-  TerminalInput in_buf(keys);
-  std::istream in(&in_buf);
-  std::ostringstream out;
-  const int status = dialogue(in, out);
-  return {status, out.str(), in_buf.unread(),
-          in_buf.reads_with_nothing_typed()};
+// Runs the dialogue on each case's keys: it must write exactly the output,
+// return 0, leave the unread keys with the terminal, and never wait for a
+// key that was not typed.
+inline void ExpectAtTerminal(Dialogue dialogue,
+                             std::initializer_list<TerminalCase> cases) {
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalInput in_buf(c.keys);
+    std::istream in(&in_buf);
+    std::ostringstream out;
+    EXPECT_EQ(dialogue(in, out), 0);
+    EXPECT_EQ(out.str(), c.output);
+    EXPECT_EQ(in_buf.unread(), c.unread);
+    EXPECT_EQ(in_buf.reads_with_nothing_typed(), 0);
+  }
 }
+
+// Ctrl-D in keys typed at a terminal.
+inline const std::string ctrl_d = "\x04";
 
 // Runs the dialogue twice on the input: once with all of it at hand, and
 // once with it arriving a byte at a time, where every wait must find the

@@ -108,4 +108,30 @@ inline int Finish(pid_t pid, int master) {
   return -1;
 }
 
+// What a terminal showed for a program run with keys typed ahead, and the
+// exit status.
+struct TypedAheadRun {
+  std::string screen;
+  int status;
+};
+
+// Runs program at a new terminal with keys typed before it starts (see
+// StartTypedAhead); after it, a shell reads one line from the terminal and
+// shows it with the program's exit status as "[status:line]". Returns the
+// screen from the program's start, up to expected bytes, and the status of
+// that shell.
+inline TypedAheadRun RunTypedAhead(const char* program, const std::string& keys,
+                                   const std::string& echo,
+                                   std::size_t expected) {
+  int master = -1;
+  const pid_t pid = StartTypedAhead(
+      "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"", program,
+      keys, echo, master);
+  if (pid <= 0) {
+    return {"", -1};
+  }
+  std::string screen = Read(master, expected + 1);
+  return {screen, Finish(pid, master)};
+}
+
 }  // namespace terminal
