@@ -71,9 +71,6 @@ inline void ExpectAtTerminal(Dialogue dialogue,
   }
 }
 
-// Ctrl-D in keys typed at a terminal.
-inline const std::string ctrl_d = "\x04";
-
 // Runs the dialogue twice on the input: once with all of it at hand, and
 // once with it arriving a byte at a time, where every wait must find the
 // output flushed and the end of the input may be asked for only once. Both

@@ -93,9 +93,12 @@ class TrickleInput : public std::streambuf {
   int reads_at_end_ = 0;
 };
 
+// Ctrl-D in keys typed at a terminal.
+inline const std::string ctrl_d = "\x04";
+
 // Keys typed ahead at a terminal in its usual line mode, as the reader finds
 // them: each read hands over at most one line, or what was typed before a
-// Ctrl-D (written '\x04' in keys), and a Ctrl-D at the start of a line makes
+// Ctrl-D, and a Ctrl-D at the start of a line makes
 // one read return nothing, after which reads go on with what was typed next.
 // The count of waiting bytes covers every line typed ahead, as a terminal's
 // does. A read that finds nothing typed would wait for the person forever;
@@ -134,12 +137,10 @@ class TerminalInput : public std::streambuf {
   }
 
  private:
-  static constexpr char ctrl_d = '\x04';
-
   // The line feed or Ctrl-D that ends the read starting at `at`, or npos
   // when the keys from there on hold neither: that read would wait.
   std::size_t ReadEnd(std::size_t at) const {
-    return keys_.find_first_of(std::string("\n") + ctrl_d, at);
+    return keys_.find_first_of("\n" + ctrl_d, at);
   }
   // What that read hands over: its line feed included, its Ctrl-D not.
   std::size_t Length(std::size_t at, std::size_t end) const {

@@ -57,40 +57,6 @@ inline std::string Read(
   return screen;
 }
 
-// Runs `sh -c script program` at a new terminal with keys typed before it
-// starts, as keys typed while a program starts wait for its first read. The
-// shell starts only once the terminal has echoed the keys as echo, that is,
-// once it holds them all. Returns the process id, or -1.
-inline pid_t StartTypedAhead(const char* script, const char* program,
-                             const std::string& keys, const std::string& echo,
-                             int& master) {
-  int go[2];
-  if (pipe(go) != 0) {
-    return -1;
-  }
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    close(go[1]);
-    char byte;
-    const bool released = read(go[0], &byte, 1) == 1;
-    close(go[0]);
-    if (released) {
-      execl("/bin/sh", "sh", "-c", script, program,
-            static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
-  close(go[0]);
-  if (pid > 0) {
-    Type(master, keys);
-    if (Read(master, echo.size()) == echo) {
-      Type(go[1], "!");
-    }
-  }
-  close(go[1]);
-  return pid;
-}
-
 // Waits, within the time limit, for the program to end; returns its exit
 // status, or -1 when it had to be killed or did not exit normally.
 inline int Finish(pid_t pid, int master) {
@@ -115,21 +81,42 @@ struct TypedAheadRun {
   int status;
 };
 
-// Runs program at a new terminal with keys typed before it starts (see
-// StartTypedAhead); after it, a shell reads one line from the terminal and
-// shows it with the program's exit status as "[status:line]". Returns the
-// screen from the program's start, up to expected bytes, and the status of
-// that shell.
+// Runs program at a new terminal with keys typed before it starts, as keys
+// typed while a program starts wait for its first read: the program starts
+// only once the terminal has echoed the keys as echo, that is, once it holds
+// them all. After it, a shell reads one line from the terminal and shows it
+// with the program's exit status as "[status:line]". Returns the screen from
+// the program's start, up to expected bytes, and the status of that shell.
 inline TypedAheadRun RunTypedAhead(const char* program, const std::string& keys,
                                    const std::string& echo,
                                    std::size_t expected) {
-  int master = -1;
-  const pid_t pid = StartTypedAhead(
-      "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"", program,
-      keys, echo, master);
-  if (pid <= 0) {
+  int go[2];
+  if (pipe(go) != 0) {
     return {"", -1};
   }
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    close(go[1]);
+    char byte;
+    if (read(go[0], &byte, 1) == 1) {
+      close(go[0]);
+      execl("/bin/sh", "sh", "-c",
+            "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"",
+            program, static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  close(go[0]);
+  if (pid < 0) {
+    close(go[1]);
+    return {"", -1};
+  }
+  Type(master, keys);
+  if (Read(master, echo.size()) == echo) {
+    Type(go[1], "!");
+  }
+  close(go[1]);
   std::string screen = Read(master, expected + 1);
   return {screen, Finish(pid, master)};
 }
