@@ -1,25 +1,86 @@
 # The built K17 run as a separate process, fed bytes on standard input.
-# Usage: bash console_test.sh CONSOLE_CASES LINE_END PROGRAM...
-source "$1" "${@:2}"
+# Usage: bash console_test.sh CONSOLE_CASES VERSION LINE_END PROGRAM...
+version=$2
+source "$1" "${@:3}"
 
 header="K17, Quenlor\n'0' month for exit\n"
 prompt='M,Y = '
+leap="${prompt}Year 2024 Month 2 Days 29\n"
 
 check "month 0 first" '0\n' "$header$prompt"
 check "sample answers" '2 4\n2 100\n11 1\n13 5\n-3 5\n0 1999\n' \
-  "$header${prompt}Year 4 Month 2 Days 29\n${prompt}Year 100 Month 2 Days 28\n${prompt}Year 1 Month 11 Days 30\n${prompt}Year 5 Month 13 Days -1\n${prompt}Year 5 Month -3 Days -1\n$prompt"
-check "a pair on two lines, CR LF" '2\r\n2024\r\n0\r\n' \
-  "$header${prompt}Year 2024 Month 2 Days 29\n$prompt"
+  "$header${prompt}Year 4 Month 2 Days 29\n${prompt}Year 100 Month 2 Days 28\n${prompt}Year 1 Month 11 Days 30\n${prompt}Year 5 Month 13 Days -1\n${prompt}Year 5 Month -3 Days -1\n$prompt" \
+  ' 1999\n'
+check "a pair on two lines, CR LF" '2\r\n2024\r\n0\r\nrest\r\n' \
+  "$header$leap$prompt" 'rest\r\n'
 check "comma as separator" '2,2024\n2, 1900\n0\n' \
-  "$header${prompt}Year 2024 Month 2 Days 29\n${prompt}Year 1900 Month 2 Days 28\n$prompt"
-check "no input" '' "$header$prompt"
+  "$header$leap${prompt}Year 1900 Month 2 Days 28\n$prompt"
+check "no input" '' "$header$prompt\n"
 check "end of input after a pair" '12 2147483647' \
-  "$header${prompt}Year 2147483647 Month 12 Days 31\n$prompt"
-check "text that is no number" '2 4\nexit\n0\n' \
-  "$header${prompt}Year 4 Month 2 Days 29\n$prompt"
-check "a year too large" '2 2147483648\n0\n' "$header$prompt"
-check_unreadable "input that cannot be read" "$header$prompt"
-check_output_gone "output lost" "$(printf '2 4\\n%.0s' {1..20000})"
+  "$header${prompt}Year 2147483647 Month 12 Days 31\n$prompt\n"
+if [ "$windows" = yes ]; then
+  check "Ctrl+Z ends the text" \
+    '2 2024\n\x1A0\n' "$header$leap$prompt\n" '0\n'
+fi
+
+check_failure "text that is no number" '2 4\nexit\n0\n' \
+  "$header${prompt}Year 4 Month 2 Days 29\n$prompt" \
+  "K17: cannot read the month: 'exit' is not a number\n" '\n0\n'
+check_failure "a dot between month and year" '2.2024\n' "$header$prompt" \
+  "K17: cannot read the year: '.2024' is not a number\n" '\n'
+check_failure "a month as a word" 'feb 2024\n' "$header$prompt" \
+  "K17: cannot read the month: 'feb' is not a number\n" ' 2024\n'
+check_failure "a year too large" '2 2147483648\n0\n' "$header$prompt" \
+  "K17: cannot read the year: '2147483648' is out of range\n" '\n0\n'
+check_failure "a month with no year" '2\n' "$header$prompt" \
+  "K17: cannot read the year: the input ended\n"
+
+slash=""
+[ "$windows" = yes ] && slash=$'      /?         the same as --help\n'
+usage="Usage: K17 [--help | --version]
+Tells how many days a month has, by the Gregorian calendar from year 1 on.
+
+K17 prompts \"M,Y = \" for a month and a year, separated by white space or
+a comma, and answers each pair with \"Year Y Month M Days D\"; D is -1 for
+a pair that names no month. Month 0 ends K17; so does the end of the
+input at the prompt.
+
+      --help     display this help and exit
+      --version  output version information and exit
+${slash}
+Exit status: 0 when the dialogue has ended, 1 when the input holds what
+is no number where a month or a year is due (also its end after a
+month), could not be read, or the output could not be written, 2 for a
+wrong argument.
+"
+usage=${usage//$'\n'/\\n}
+check_arguments "--help" "$usage" 0 "" --help
+check_arguments "--version" \
+  "K17 (P26 and K17) $version\nCopyright (c) 2026 the P26 and K17 authors.\nLicense: MIT <https://opensource.org/licenses/MIT>.\n" \
+  0 "" --version
+check_arguments "an unknown option" "" 2 \
+  "K17: unrecognized option '-x'; try 'K17 --help'\n" -x
+check_arguments "a file name" "" 2 \
+  "K17: unexpected argument 'pairs.txt'; try 'K17 --help'\n" pairs.txt
+if [ "$windows" = yes ]; then
+  check_arguments "/?" "$usage" 0 "" '/?'
+fi
+
+# What the system says of a read from a folder and from a closed standard
+# input, and of a write to a pipe whose reader has left (Wine's C runtime
+# says the same of all three).
+if [ "$windows" = yes ]; then
+  folder="Invalid argument" closed="Invalid argument" pipe="Invalid argument"
+else
+  folder="Is a directory" closed="Bad file descriptor" pipe="Broken pipe"
+fi
+check_unreadable "a folder for input" "$header$prompt" "K17: read error: $folder\n"
+check_closed_input "input closed" "$header$prompt" "K17: read error: $closed\n"
+check_full_disk "a full disk" '2 4\n0\n' "K17: write error: No space left on device\n"
+check_full_disk "a full disk for --version" '' \
+  "K17: write error: No space left on device\n" --version
+check_output_gone "output lost" "$(printf '2 4\\n%.0s' {1..20000})" \
+  "K17: write error: $pipe\n"
 
 converse "answers before the rest of a number arrives" \
   '2 4\n1' "$header${prompt}Year 4 Month 2 Days 29\n$prompt" \

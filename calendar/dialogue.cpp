@@ -1,8 +1,10 @@
 #include "dialogue.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ios>
 #include <limits>
 #include <optional>
@@ -10,10 +12,22 @@
 #include <string_view>
 
 #include "month_length.h"
+#include "quoted.h"
 
 namespace {
 
 constexpr int eof = std::char_traits<char>::eof();
+
+#ifdef _WIN32
+// Standard input is read in binary on Windows, and byte 0x1A (Ctrl+Z) ends
+// the text there, as it does in the C runtime's text mode.
+constexpr bool ctrl_z_ends_text = true;
+#else
+constexpr bool ctrl_z_ends_text = false;
+#endif
+
+// The most bytes of unreadable input that a message shows.
+constexpr std::size_t shown_bytes = 32;
 
 void Write(std::ostream& out, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -34,9 +48,14 @@ int Peek(std::istream& in, std::ostream& out) {
     return eof;
   }
   const int c = buf.sgetc();
-  if (c == eof) {
-    // Remembered, so that a terminal is not asked again after Ctrl-D.
+  if (c == eof || (ctrl_z_ends_text && c == 0x1A)) {
+    // Remembered, so that a terminal is not asked again after Ctrl-D. The
+    // mark that ends the text is used up.
+    if (c != eof) {
+      buf.sbumpc();
+    }
     in.setstate(std::ios_base::eofbit);
+    return eof;
   }
   return c;
 }
@@ -55,20 +74,53 @@ void SkipSpace(std::istream& in, std::ostream& out) {
   }
 }
 
+// A number read from the input, or, when none could be, what was found: the
+// text, quoted, and what is wrong with it, or nothing when the input ended.
+struct Reading {
+  std::optional<std::int32_t> value;
+  std::string problem;
+};
+
+// What is wrong with the text read where a number was due: the text, at
+// most shown_bytes of it, quoted, and what is wrong with it.
+Reading Problem(std::string_view text, std::string_view wrong) {
+  const bool cut = text.size() > shown_bytes;
+  return {std::nullopt, Quoted(text.substr(0, shown_bytes)) +
+                            (cut ? "... is " : " is ") + std::string(wrong)};
+}
+
+// What is unreadable at the input's position, begun by the text already
+// taken: the bytes up to the next white space are taken too, one more than
+// a message shows at most.
+Reading Unreadable(std::istream& in, std::ostream& out, std::string text) {
+  while (text.size() <= shown_bytes) {
+    const int c = Peek(in, out);
+    if (c == eof || IsSpace(c)) {
+      break;
+    }
+    text += static_cast<char>(in.rdbuf()->sbumpc());
+  }
+  return Problem(text, "not a number");
+}
+
 // A decimal integer read as formatted extraction reads one: white space,
 // line ends included, skipped, an optional sign, then digits, which must
-// give a value that fits. Nothing when there is no such number.
-std::optional<std::int32_t> ReadNumber(std::istream& in, std::ostream& out) {
+// give a value that fits.
+Reading ReadNumber(std::istream& in, std::ostream& out) {
   SkipSpace(in, out);
   std::streambuf& buf = *in.rdbuf();
   int c = Peek(in, out);
+  if (c == eof) {
+    return {};
+  }
+  std::string text;  // as read, for a message
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
-    buf.sbumpc();
+    text += static_cast<char>(buf.sbumpc());
     c = Peek(in, out);
   }
   if (!IsDigit(c)) {
-    return std::nullopt;
+    return Unreadable(in, out, text);
   }
   // Digits past the range are still taken, as extraction takes them, but the
   // magnitude stops growing just above it.
@@ -78,15 +130,18 @@ std::optional<std::int32_t> ReadNumber(std::istream& in, std::ostream& out) {
     if (magnitude <= above) {
       magnitude = magnitude * 10 + (c - '0');
     }
+    if (text.size() <= shown_bytes) {
+      text += static_cast<char>(c);
+    }
     buf.sbumpc();
     c = Peek(in, out);
   }
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (value < std::numeric_limits<std::int32_t>::min() ||
       value > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
+    return Problem(text, "out of range");
   }
-  return static_cast<std::int32_t>(value);
+  return {static_cast<std::int32_t>(value), ""};
 }
 
 // The prompt shows "M,Y": one comma after the month, white space around it
@@ -94,6 +149,18 @@ std::optional<std::int32_t> ReadNumber(std::istream& in, std::ostream& out) {
 void SkipSeparator(std::istream& in, std::ostream& out) {
   SkipSpace(in, out);
   if (Peek(in, out) == ',') {
+    in.rdbuf()->sbumpc();
+  }
+}
+
+// Takes the line end (LF, CR LF) typed right after month 0 with it, as a
+// terminal hands over the whole line, so that what reads on after K17 starts
+// on the next line. Anything else after the 0 is left.
+void TakeLineEnd(std::istream& in, std::ostream& out) {
+  if (Peek(in, out) == '\r') {
+    in.rdbuf()->sbumpc();
+  }
+  if (Peek(in, out) == '\n') {
     in.rdbuf()->sbumpc();
   }
 }
@@ -116,30 +183,72 @@ void WriteAnswer(std::ostream& out, int Y, int M, int days) {
                               static_cast<std::size_t>(p - line.data())));
 }
 
+// Leaves an input that can be sought, a file, at the stream buffer's
+// position, so that what reads the file next goes on from there. Asked where
+// it is, a file stream buffer may answer without moving the file itself, so
+// it is also sent there. Pipes and terminals cannot be sought; there both
+// calls fail and change nothing.
+void LeaveInputHere(std::streambuf& buf) {
+  const std::streampos here =
+      buf.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  if (here != std::streampos(std::streamoff(-1))) {
+    buf.pubseekpos(here, std::ios_base::in);
+  }
+}
+
 }  // namespace
 
-int RunDialogue(std::istream& in, std::ostream& out) {
+int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err) {
   Write(out, "K17, Quenlor\n'0' month for exit\n");
+  std::string failure;  // why the dialogue could not go on
   // A file stream buffer reports a read error (a closed standard input, a
   // folder given as input) by throwing; the dialogue ends there, with
   // badbit. Caught here, once, and not around every byte read.
   try {
     while (out) {
       Write(out, "M,Y = ");
-      const std::optional<std::int32_t> M = ReadNumber(in, out);
-      if (!M || *M == 0) {
+      const Reading M = ReadNumber(in, out);
+      if (!M.value) {
+        if (!M.problem.empty()) {
+          failure = "cannot read the month: " + M.problem;
+        } else if (out) {
+          // The input ended at the prompt: its line is ended, so that what
+          // is written next starts on a line of its own.
+          Write(out, "\n");
+        }
+        break;
+      }
+      if (*M.value == 0) {
+        TakeLineEnd(in, out);
         break;
       }
       SkipSeparator(in, out);
-      const std::optional<std::int32_t> Y = ReadNumber(in, out);
-      if (!Y) {
+      const Reading Y = ReadNumber(in, out);
+      if (!Y.value) {
+        if (!Y.problem.empty()) {
+          failure = "cannot read the year: " + Y.problem;
+        } else if (out) {
+          failure = "cannot read the year: the input ended";
+        }
         break;
       }
-      WriteAnswer(out, *Y, *M, DaysInMonth(*M, *Y));
+      WriteAnswer(out, *Y.value, *M.value, DaysInMonth(*M.value, *Y.value));
     }
-  } catch (const std::ios_base::failure&) {
+  } catch (const std::ios_base::failure& e) {
     in.setstate(std::ios_base::badbit);
+    failure = "read error: " + e.code().message();
   }
   out.flush();
-  return out && !in.bad() ? 0 : 1;
+  if (!out && failure.empty()) {
+    // Nothing has been called since the write that failed.
+    failure = std::string("write error: ") + std::strerror(errno);
+  }
+  if (!in.bad()) {
+    LeaveInputHere(*in.rdbuf());
+  }
+  if (failure.empty()) {
+    return 0;
+  }
+  err << "K17: " << failure << '\n' << std::flush;
+  return 1;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <system_error>
 
 #include "dialogue_check.h"
 
@@ -15,12 +18,32 @@ struct Case {
   const char* name;
   std::string input;
   std::string answers;  // what follows the header
+  std::string unread;   // what follows the last byte used
 };
 
 void ExpectDialogues(std::initializer_list<Case> cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_streams::ExpectDialogue(RunDialogue, c.input, header + c.answers);
+    testing_streams::ExpectDialogue(RunDialogue, c.input,
+                                    {header + c.answers, c.unread, 0, ""});
+  }
+}
+
+// The same for dialogues that fail, with status 1 and why on the error
+// stream.
+struct Failure {
+  const char* name;
+  std::string input;
+  std::string answers;
+  std::string unread;
+  std::string errors;
+};
+
+void ExpectFailures(std::initializer_list<Failure> cases) {
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_streams::ExpectDialogue(
+        RunDialogue, c.input, {header + c.answers, c.unread, 1, c.errors});
   }
 }
 
@@ -28,70 +51,117 @@ std::string Answer(const std::string& line) { return prompt + line + "\n"; }
 
 TEST(Dialogue, AnswersEachPairUntilMonthZero) {
   ExpectDialogues({
-      {"month 0 first", "0\n", prompt},
-      {"month 0 then a year", "0 5\n", prompt},
+      {"month 0 first", "0\n", prompt, ""},
+      {"month 0 then a year", "0 5\n", prompt, " 5\n"},
       {"sample answers", "2 4\n2 100\n11 1\n13 5\n-3 5\n0\n",
        Answer("Year 4 Month 2 Days 29") + Answer("Year 100 Month 2 Days 28") +
            Answer("Year 1 Month 11 Days 30") +
            Answer("Year 5 Month 13 Days -1") +
-           Answer("Year 5 Month -3 Days -1") + prompt},
+           Answer("Year 5 Month -3 Days -1") + prompt,
+       ""},
       {"a pair on two lines", "2\n\n  4\n0\n",
-       Answer("Year 4 Month 2 Days 29") + prompt},
+       Answer("Year 4 Month 2 Days 29") + prompt, ""},
       {"several pairs on one line", "2 4 4 1 0 9 9\n",
        Answer("Year 4 Month 2 Days 29") + Answer("Year 1 Month 4 Days 30") +
-           prompt},
-      {"CR LF line ends", "2 4\r\n12\r\n2024\r\n0\r\n",
+           prompt,
+       " 9 9\n"},
+      {"CR LF line ends", "2 4\r\n12\r\n2024\r\n0\r\nnext\r\n",
        Answer("Year 4 Month 2 Days 29") + Answer("Year 2024 Month 12 Days 31") +
-           prompt},
+           prompt,
+       "next\r\n"},
       {"years 0 and below", "1 0\n2 -4\n0\n",
        Answer("Year 0 Month 1 Days -1") + Answer("Year -4 Month 2 Days -1") +
-           prompt},
-      {"signs and leading zeros", "+2 0004\n-0\n",
-       Answer("Year 4 Month 2 Days 29") + prompt},
+           prompt,
+       ""},
+      {"signs and leading zeros", "+2 0004\n-0\n\n",
+       Answer("Year 4 Month 2 Days 29") + prompt, "\n"},
       {"the largest numbers", "2 2147483647\n-2147483648 1\n0",
        Answer("Year 2147483647 Month 2 Days 28") +
-           Answer("Year 1 Month -2147483648 Days -1") + prompt},
+           Answer("Year 1 Month -2147483648 Days -1") + prompt,
+       ""},
   });
 }
 
-TEST(Dialogue, EndsWhereNoNumberCanBeRead) {
+TEST(Dialogue, EndsTheLineWhenTheInputEndsAtThePrompt) {
   ExpectDialogues({
-      {"no input", "", prompt},
-      {"end before a month", "2 4\n",
-       Answer("Year 4 Month 2 Days 29") + prompt},
-      {"end between month and year", "2\n", prompt},
+      {"no input", "", prompt + "\n", ""},
+      {"end before a month", "2 4\n", Answer("Year 4 Month 2 Days 29") + Answer(""),
+       ""},
       {"end right after a year", "2 4",
-       Answer("Year 4 Month 2 Days 29") + prompt},
-      {"text for a month", "May 2024\n0\n", prompt},
-      {"text for a year", "2 x\n0\n", prompt},
-      {"text after a year", "2 4x 3 1\n",
-       Answer("Year 4 Month 2 Days 29") + prompt},
-      {"a sign alone", "- 5\n0\n", prompt},
-      {"a year too large", "2 2147483648\n0\n", prompt},
-      {"a month too large", "99999999999999999999 1\n0\n", prompt},
-      {"a month too small", "-2147483649 1\n0\n", prompt},
+       Answer("Year 4 Month 2 Days 29") + Answer(""), ""},
+      {"white space before the end", "2 4\n \n\t", 
+       Answer("Year 4 Month 2 Days 29") + Answer(""), ""},
+  });
+}
+
+TEST(Dialogue, FailsWhereNoNumberCanBeRead) {
+  const std::string leap = Answer("Year 4 Month 2 Days 29");
+  ExpectFailures({
+      {"end between month and year", "2\n", prompt, "",
+       "K17: cannot read the year: the input ended\n"},
+      {"end after the comma", "2,", prompt, "",
+       "K17: cannot read the year: the input ended\n"},
+      {"text for a month", "May 2024\n0\n", prompt, " 2024\n0\n",
+       "K17: cannot read the month: 'May' is not a number\n"},
+      {"text for a year", "2 x\n0\n", prompt, "\n0\n",
+       "K17: cannot read the year: 'x' is not a number\n"},
+      {"text after a year", "2 4x 3 1\n", leap + prompt, " 3 1\n",
+       "K17: cannot read the month: 'x' is not a number\n"},
+      {"a dot between month and year", "2.2024\n", prompt, "\n",
+       "K17: cannot read the year: '.2024' is not a number\n"},
+      {"a slash between month and year", "2/2024\n", prompt, "\n",
+       "K17: cannot read the year: '/2024' is not a number\n"},
+      {"a sign alone", "- 5\n0\n", prompt, " 5\n0\n",
+       "K17: cannot read the month: '-' is not a number\n"},
+      {"a year too large", "2 2147483648\n0\n", prompt, "\n0\n",
+       "K17: cannot read the year: '2147483648' is out of range\n"},
+      {"a month too large", "99999999999999999999 1\n0\n", prompt, " 1\n0\n",
+       "K17: cannot read the month: '99999999999999999999' is out of range\n"},
+      {"a month too small", "-2147483649 1\n0\n", prompt, " 1\n0\n",
+       "K17: cannot read the month: '-2147483649' is out of range\n"},
+      {"control bytes and quotes shown escaped", "\x1B[2J'\\\xD0\xB0\n",
+       prompt, "\n",
+       "K17: cannot read the month: '\\x1B[2J\\x27\\x5C\\xD0\\xB0' is not a "
+       "number\n"},
+      {"long text cut", std::string(40, 'z') + " 1\n", prompt, "zzzzzzz 1\n",
+       "K17: cannot read the month: '" + std::string(32, 'z') +
+           "'... is not a number\n"},
+      {"long number cut", std::string(40, '9') + " 1\n", prompt, " 1\n",
+       "K17: cannot read the month: '" + std::string(32, '9') +
+           "'... is out of range\n"},
   });
 }
 
 TEST(Dialogue, TakesOneCommaAfterTheMonthAsSeparator) {
   const std::string leap = Answer("Year 2024 Month 2 Days 29");
   ExpectDialogues({
-      {"comma", "2,2024\n0\n", leap + prompt},
-      {"comma and space", "2, 2024\n0\n", leap + prompt},
-      {"space and comma", "2 ,2024\n0\n", leap + prompt},
-      {"comma on its own line", "2\n,\n2024\n0\n", leap + prompt},
-      {"two commas", "2,,2024\n0\n", prompt},
-      {"comma before the month", ",2 2024\n0\n", prompt},
-      {"comma after the year", "2,2024,\n0\n", leap + prompt},
+      {"comma", "2,2024\n0\n", leap + prompt, ""},
+      {"comma and space", "2, 2024\n0\n", leap + prompt, ""},
+      {"space and comma", "2 ,2024\n0\n", leap + prompt, ""},
+      {"comma on its own line", "2\n,\n2024\n0\n", leap + prompt, ""},
+  });
+  ExpectFailures({
+      {"two commas", "2,,2024\n0\n", prompt, "\n0\n",
+       "K17: cannot read the year: ',2024' is not a number\n"},
+      {"comma before the month", ",2 2024\n0\n", prompt, " 2024\n0\n",
+       "K17: cannot read the month: ',2' is not a number\n"},
+      {"comma after the year", "2,2024,\n0\n", leap + prompt, "\n0\n",
+       "K17: cannot read the month: ',' is not a number\n"},
   });
 }
 
-TEST(Dialogue, LeavesWhatFollowsMonthZeroUnread) {
-  const auto run = testing_streams::RunTrickled(RunDialogue, "0 1999\n3 3\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.written, header + prompt);
-  EXPECT_EQ(run.unread, " 1999\n3 3\n");
+#ifdef _WIN32
+TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
+  const std::string leap = Answer("Year 4 Month 2 Days 29");
+  ExpectDialogues({
+      {"at the prompt", "2 4\n\x1A" "3 5\n", leap + Answer(""), "3 5\n"},
+  });
+  ExpectFailures({
+      {"after a month", "2\x1A 4\n", prompt, " 4\n",
+       "K17: cannot read the year: the input ended\n"},
+  });
 }
+#endif
 
 TEST(Dialogue, ReadsATerminalLineByLine) {
   using testing_streams::ctrl_d;
@@ -100,12 +170,14 @@ TEST(Dialogue, ReadsATerminalLineByLine) {
       RunDialogue,
       {
           {"Ctrl-D typed ahead", "2 2024\n" + ctrl_d + "3 5\n0\n",
-           leap + prompt, "3 5\n0\n"},
+           leap + Answer(""), "3 5\n0\n", ""},
           {"Ctrl-D between month and year", "2\n" + ctrl_d + "2024\n0\n",
-           header + prompt, "2024\n0\n"},
-          {"lines after month 0", "2 2024\n0\nls\n", leap + prompt, "ls\n"},
+           header + prompt, "2024\n0\n",
+           "K17: cannot read the year: the input ended\n"},
+          {"lines after month 0", "2 2024\n0\nls\n", leap + prompt, "ls\n",
+           ""},
           {"Ctrl-D after part of a line", "2 20" + ctrl_d + "24\n0\nls\n",
-           leap + prompt, "ls\n"},
+           leap + prompt, "ls\n", ""},
       });
 }
 
@@ -116,6 +188,8 @@ TEST(Dialogue, StopsReadingWhenTheOutputFails) {
       RunDialogue, "2 4\n3 5\n6 7\n0\n", header.size() + first.size());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.written, header + first);
+  EXPECT_EQ(run.errors,
+            std::string("K17: write error: ") + std::strerror(EPIPE) + "\n");
   EXPECT_EQ(run.unread, "\n3 5\n6 7\n0\n");
 }
 
@@ -124,6 +198,8 @@ TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
                                                 std::string().max_size(), true);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.written, header + Answer("Year 4 Month 2 Days 29") + prompt);
+  EXPECT_EQ(run.errors, "K17: read error: " +
+                            std::generic_category().message(EIO) + "\n");
   EXPECT_EQ(run.reads_at_end, 1);
 }
 

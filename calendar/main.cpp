@@ -1,11 +1,31 @@
+#include <cstdio>
 #include <iostream>
+#include <optional>
+#include <span>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "command_line.h"
 #include "dialogue.h"
 
-int main() {
+int main(int argc, char** argv) {
   // The dialogue flushes before it waits for input; buffered streams that do
   // not flush on their own keep piped input fast.
   std::ios_base::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  return RunDialogue(std::cin, std::cout);
+  const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
+  if (const std::optional<int> status = AnswerCommandLine(
+          args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr)) {
+    return *status;
+  }
+#ifdef _WIN32
+  // In binary, so that the position in a file is that of its bytes; the
+  // dialogue takes CR LF as white space and Ctrl+Z as the end of the text,
+  // as the C runtime's text mode would.
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  return RunDialogue(std::cin, std::cout, std::cerr);
 }

@@ -28,11 +28,12 @@ TEST(Terminal, AnswersTypedPairsUntilMonthZero) {
 
 TEST(Terminal, EndsAtACtrlDTypedAheadAndLeavesTheRest) {
   // Typed before K17 starts: a pair, Ctrl-D, then a line for what runs next,
-  // which shows the line it gets.
+  // which shows the line it gets. K17 ends the prompt's line, which no
+  // Enter has ended.
   const std::string ctrl_d = "\x04";  // the byte the key sends
   const std::string screen =
       "K17, Quenlor\r\n'0' month for exit\r\nM,Y = Year 2024 Month 2 Days "
-      "29\r\nM,Y = [0:3 5]\r\n";
+      "29\r\nM,Y = \r\n[0:3 5]\r\n";
   const auto run =
       terminal::RunTypedAhead(K17_PROGRAM, "2 2024\n" + ctrl_d + "3 5\n",
                               "2 2024\r\n3 5\r\n", screen.size());

@@ -1,18 +1,77 @@
 # The built P26 run as a separate process, fed bytes on standard input.
-# Usage: bash console_test.sh CONSOLE_CASES LINE_END PROGRAM...
-source "$1" "${@:2}"
+# Usage: bash console_test.sh CONSOLE_CASES VERSION LINE_END PROGRAM...
+version=$2
+source "$1" "${@:3}"
 
 hint='\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF \xE2\xFB\xF5\xEE\xE4\xE0\n'
 
 check "sample run" 'Hello, world!\n\n' "$hint>2\n>0\n"
 check "empty first line" '\n' "$hint>0\n"
-check "lines after the empty one are not answered" 'a.\n \n\nb.\n' "$hint>1\n>0\n>0\n"
-check "CR LF line ends" 'a,b;\r\n(c)\r\n\r\nd.\r\n' "$hint>2\n>2\n>0\n"
+check "lines after the empty one are left for the next command" \
+  'a.\n \n\nb.\n\n' "$hint>1\n>0\n>0\n" 'b.\n\n'
+check "CR LF line ends" 'a,b;\r\n(c)\r\n\r\nd.\r\n' "$hint>2\n>2\n>0\n" 'd.\r\n'
 check "no input" '' "$hint>0\n"
 check "last line without a line feed" 'a,b;' "$hint>2\n>0\n"
 check "Windows-1251 signs are no signs" '\xAB\x96\x97\x85\xBB\n\n' "$hint>0\n>0\n"
-check_unreadable "input that cannot be read" "$hint>0\n"
-check_output_gone "output lost" "$(printf 'a,\\n%.0s' {1..100000})"
+check "UTF-8 text" 'Γειά σου, κόσμε; «λέξη»\n你好！（世界）\nx😀😀y\n\n' "$hint>2\n>0\n>0\n>0\n"
+lines=$(printf 'a,\\n%.0s' {1..50000})
+check "the empty line found after several reads" "${lines}b.\n\nrest\n" \
+  "$hint$(printf '>1\\n%.0s' {1..50000})>1\n>0\n" 'rest\n'
+if [ "$windows" = yes ]; then
+  check "Ctrl+Z ends the text" \
+    'a.\n\x1A.\n\n' "$hint>1\n>0\n" '.\n\n'
+fi
+
+slash=""
+[ "$windows" = yes ] && slash=$'      /?         the same as --help\n'
+usage="Usage: P26 [--help | --version]
+Counts the punctuation signs of each line of standard input.
+
+P26 first writes a hint in Russian that an empty line ends it, then
+answers each line with \">\" and the number of the signs . ? ! , ; : -
+\" ( ) in it. The empty line is answered too, with 0, and ends P26; so
+does the end of the input.
+
+      --help     display this help and exit
+      --version  output version information and exit
+${slash}
+Exit status: 0 when the dialogue has ended, 1 when the input could not
+be read or the output could not be written, 2 for a wrong argument.
+"
+usage=${usage//$'\n'/\\n}
+check_arguments "--help" "$usage" 0 "" --help
+check_arguments "--help after a file name" "$usage" 0 "" file.txt --help
+check_arguments "--version" \
+  "P26 (P26 and K17) $version\nCopyright (c) 2026 the P26 and K17 authors.\nLicense: MIT <https://opensource.org/licenses/MIT>.\n" \
+  0 "" --version
+check_arguments "an unknown option" "" 2 \
+  "P26: unrecognized option '--bogus'; try 'P26 --help'\n" --bogus
+check_arguments "a file name" "" 2 \
+  "P26: unexpected argument 'file.txt'; try 'P26 --help'\n" file.txt
+if [ "$windows" = yes ]; then
+  check_arguments "/?" "$usage" 0 "" '/?'
+else
+  check_arguments "/? is a file name" "" 2 \
+    "P26: unexpected argument '/?'; try 'P26 --help'\n" '/?'
+fi
+fresh_run
+printf 'a.\n\n0\n' >"$run/in"
+run_case "-- ends the options" "$run/in" "$hint>1\n>0\n" 0 "" '0\n' --
+
+# What the system says of a read from a folder and from a closed standard
+# input, and of a write to a pipe whose reader has left (Wine's C runtime
+# says the same of all three).
+if [ "$windows" = yes ]; then
+  folder="Invalid argument" closed="Invalid argument" pipe="Invalid argument"
+else
+  folder="Is a directory" closed="Bad file descriptor" pipe="Broken pipe"
+fi
+check_unreadable "a folder for input" "$hint>0\n" "P26: read error: $folder\n"
+check_closed_input "input closed" "$hint>0\n" "P26: read error: $closed\n"
+check_full_disk "a full disk" 'a.\n\n' "P26: write error: No space left on device\n"
+check_full_disk "a full disk for --help" '' \
+  "P26: write error: No space left on device\n" --help
+check_output_gone "output lost" "$lines" "P26: write error: $pipe\n"
 
 converse "answers before the rest of a line arrives" \
   'a,b;\n(c' "$hint>2\n>" ')\n\n' "2\n>0\n"

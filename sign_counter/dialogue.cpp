@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ios>
 #include <string>
 #include <string_view>
@@ -13,19 +15,12 @@
 
 namespace {
 
-// "Пустую строку для выхода" ("an empty line to leave") in Windows-1251.
-constexpr std::string_view leave_hint =
-    "\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF "
-    "\xE2\xFB\xF5\xEE\xE4\xE0\n";
-
 #ifdef _WIN32
-// The C runtime reads standard input in text mode and has already turned
-// every CR LF into LF.
-constexpr bool strip_cr = false;
+// Standard input is read in binary on Windows as well, and byte 0x1A
+// (Ctrl+Z) ends the text there, as it does in the C runtime's text mode.
+constexpr bool ctrl_z_ends_text = true;
 #else
-// No text mode here: a CR just before the LF belongs to the line end, so that
-// a file saved with CR LF line ends reads as it does on Windows.
-constexpr bool strip_cr = true;
+constexpr bool ctrl_z_ends_text = false;
 #endif
 
 // Room for what the stream buffer holds at a time: a file stream buffer holds
@@ -73,9 +68,11 @@ void AppendAnswer(std::string& answers, std::size_t& used, std::int64_t count,
 // its count of waiting bytes covers every line typed ahead. Taking that
 // count at once would read on past a Ctrl-D, and past the empty line into
 // lines meant for whatever runs next.
+//
+// A read error is said in failure.
 std::size_t Refill(std::istream& in, std::ostream& out,
-                   const std::string& answers, std::size_t& used,
-                   Chunk& chunk) {
+                   const std::string& answers, std::size_t& used, Chunk& chunk,
+                   std::string& failure) {
   Send(out, answers, used);
   if (!in.good() || !out) {
     return 0;
@@ -101,17 +98,34 @@ std::size_t Refill(std::istream& in, std::ostream& out,
       return 0;
     }
     return static_cast<std::size_t>(got);
-  } catch (const std::ios_base::failure&) {
+  } catch (const std::ios_base::failure& e) {
     in.setstate(std::ios_base::badbit);
+    failure = "read error: " + e.code().message();
     return 0;
+  }
+}
+
+// Leaves an input that can be sought, a file, just past the last byte used,
+// unused bytes before the stream buffer's position, so that what reads the
+// file next goes on from there. Asked where it is, a file stream buffer may
+// answer without moving the file itself, so it is also sent there. Pipes and
+// terminals cannot be sought; there both calls fail and change nothing.
+void GiveBack(std::streambuf& buf, std::size_t unused) {
+  const std::streampos here =
+      buf.pubseekoff(-static_cast<std::streamoff>(unused), std::ios_base::cur,
+                     std::ios_base::in);
+  if (here != std::streampos(std::streamoff(-1))) {
+    buf.pubseekpos(here, std::ios_base::in);
   }
 }
 
 }  // namespace
 
-int RunDialogue(std::istream& in, std::ostream& out) {
-  std::string answers(answer_room, '\0');
-  std::size_t used = leave_hint.copy(answers.data(), leave_hint.size());
+int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
+                std::string_view hint) {
+  std::string answers(std::max(answer_room, hint.size() + 2), '\0');
+  std::size_t used = hint.copy(answers.data(), hint.size());
+  answers[used++] = '\n';
   answers[used++] = '>';
   // The input is taken a chunk at a time, and a line is counted piece by
   // piece as it passes, so a line of any length needs no more memory than a
@@ -120,13 +134,25 @@ int RunDialogue(std::istream& in, std::ostream& out) {
   std::int64_t length = 0;  // its bytes so far
   char last = '\0';         // its last byte, when it has one
   bool ended = false;       // the empty line has been answered
+  std::size_t unused = 0;   // bytes of the last chunk after the last one used
+  std::string failure;      // why the input or the output failed
   Chunk chunk;
   while (!ended) {
-    const std::size_t size = Refill(in, out, answers, used, chunk);
+    const std::size_t size = Refill(in, out, answers, used, chunk, failure);
     if (size == 0) {
       break;
     }
-    const std::string_view text(chunk.data(), size);
+    std::string_view text(chunk.data(), size);
+    unused = 0;
+    if (ctrl_z_ends_text) {
+      const std::size_t mark = text.find('\x1A');
+      if (mark != std::string_view::npos) {
+        text = text.substr(0, mark);
+        in.setstate(std::ios_base::eofbit);
+        // The mark is used, as the empty line's line feed is.
+        unused = size - mark - 1;
+      }
+    }
     std::size_t line_start = 0;
     const std::int64_t rest =
         CountSignsByLine(text, [&](std::size_t line_feed, std::int64_t signs) {
@@ -134,7 +160,9 @@ int RunDialogue(std::istream& in, std::ostream& out) {
           if (line_feed > line_start) {
             last = text[line_feed - 1];
           }
-          if (strip_cr && length > 0 && last == '\r') {
+          // A CR just before the LF belongs to the line end, so that CR LF
+          // line ends read as the C runtime's text mode reads them.
+          if (length > 0 && last == '\r') {
             --length;
           }
           ended = length == 0;
@@ -144,10 +172,12 @@ int RunDialogue(std::istream& in, std::ostream& out) {
           line_start = line_feed + 1;
           return !ended;
         });
-    if (!ended && line_start < size) {
+    if (ended) {
+      unused = size - line_start;
+    } else if (line_start < text.size()) {
       count += rest;
-      length += static_cast<std::int64_t>(size - line_start);
-      last = text[size - 1];
+      length += static_cast<std::int64_t>(text.size() - line_start);
+      last = text.back();
     }
   }
   if (!ended) {
@@ -161,5 +191,16 @@ int RunDialogue(std::istream& in, std::ostream& out) {
   }
   Send(out, answers, used);
   out.flush();
-  return out && !in.bad() ? 0 : 1;
+  if (!out && failure.empty()) {
+    // Nothing has been called since the write that failed.
+    failure = std::string("write error: ") + std::strerror(errno);
+  }
+  if (!in.bad()) {
+    GiveBack(*in.rdbuf(), unused);
+  }
+  if (failure.empty()) {
+    return 0;
+  }
+  err << "P26: " << failure << '\n' << std::flush;
+  return 1;
 }

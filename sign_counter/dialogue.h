@@ -2,9 +2,20 @@
 
 #include <istream>
 #include <ostream>
+#include <string_view>
 
-// P26's dialogue: writes the leave hint, then answers every input line with
-// ">" and the number of signs in it, until an empty line (answered with 0) or
-// the end of the input. Returns the exit status: 0, or 1 when the input
-// could not be read or the output could not be written.
-int RunDialogue(std::istream& in, std::ostream& out);
+// "Пустую строку для выхода" ("an empty line to leave"), the hint P26 writes
+// first, in Windows-1251.
+inline constexpr std::string_view leave_hint =
+    "\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF "
+    "\xE2\xFB\xF5\xEE\xE4\xE0";
+
+// P26's dialogue: writes hint and a line end, then answers every input line
+// with ">" and the number of signs in it, until an empty line (answered with
+// 0) or the end of the input. Returns the exit status: 0, or 1 when the input
+// could not be read or the output could not be written, which it then says
+// in one line on err. An input that can be sought (a file) is left just past
+// the last byte used: the line feed of the empty line that ended it, or on
+// Windows the Ctrl+Z that ended the text.
+int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
+                std::string_view hint);

@@ -2,77 +2,102 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <system_error>
 
 #include "dialogue_check.h"
 
 namespace {
 
+// The hint's bytes, spelled out here rather than taken from the program.
 const std::string hint =
     "\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF "
     "\xE2\xFB\xF5\xEE\xE4\xE0\n";
+
+int WithHint(std::istream& in, std::ostream& out, std::ostream& err) {
+  return RunDialogue(in, out, err, leave_hint);
+}
 
 struct Case {
   const char* name;
   std::string input;
   std::string answers;  // what follows the hint
+  std::string unread;   // what follows the last byte used
 };
 
-void ExpectDialogue(const Case& c) {
-  SCOPED_TRACE(c.name);
-  testing_streams::ExpectDialogue(RunDialogue, c.input, hint + c.answers);
+void ExpectDialogues(std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_streams::ExpectDialogue(WithHint, c.input,
+                                    {hint + c.answers, c.unread, 0, ""});
+  }
 }
 
 TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {
-  const Case cases[] = {
-      {"sample run", "Hello, world!\n\n", ">2\n>0\n"},
-      {"empty first line", "\n", ">0\n"},
-      {"a space is not empty", " \n\n", ">0\n>0\n"},
-      {"several lines", "a,b;\n(c)\nWait...\n\n", ">2\n>2\n>3\n>0\n"},
-      {"lines after the empty one", "a.\n\nb.\n\nc.\n", ">1\n>0\n"},
+  ExpectDialogues({
+      {"sample run", "Hello, world!\n\n", ">2\n>0\n", ""},
+      {"empty first line", "\n", ">0\n", ""},
+      {"a space is not empty", " \n\n", ">0\n>0\n", ""},
+      {"several lines", "a,b;\n(c)\nWait...\n\n", ">2\n>2\n>3\n>0\n", ""},
+      {"lines after the empty one", "a.\n\nb.\n\nc.\n", ">1\n>0\n",
+       "b.\n\nc.\n"},
       {"Windows-1251 text", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\n\n",
-       ">2\n>0\n"},
-      {"NUL bytes", std::string("\0.\0\n\n", 5), ">1\n>0\n"},
-  };
-  for (const Case& c : cases) {
-    ExpectDialogue(c);
-  }
+       ">2\n>0\n", ""},
+      {"UTF-8 text", "\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC, \xE4\xBD\xA0\xEF\xBC\x81"
+                     "\xF0\x9F\x98\x80\n\n",
+       ">1\n>0\n", ""},
+      {"NUL bytes", std::string("\0.\0\n\nx", 6), ">1\n>0\n", "x"},
+  });
 }
 
 TEST(Dialogue, EndOfInputIsAnsweredAsTheEmptyLine) {
-  const Case cases[] = {
-      {"no input at all", "", ">0\n"},
-      {"end after a line feed", "a,b;\n", ">2\n>0\n"},
-      {"last line without a line feed", "a,b;", ">2\n>0\n"},
-      {"only a line without a line feed", "?", ">1\n>0\n"},
-  };
-  for (const Case& c : cases) {
-    ExpectDialogue(c);
-  }
+  ExpectDialogues({
+      {"no input at all", "", ">0\n", ""},
+      {"end after a line feed", "a,b;\n", ">2\n>0\n", ""},
+      {"last line without a line feed", "a,b;", ">2\n>0\n", ""},
+      {"only a line without a line feed", "?", ">1\n>0\n", ""},
+  });
 }
 
-#ifndef _WIN32
-// Here standard input has no text mode; the C runtime does this on Windows.
 TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
-  const Case cases[] = {
-      {"CR LF lines", "a,b;\r\n\r\nnot read\r\n", ">2\n>0\n"},
-      {"a lone CR is a line", "\r\r\n.\r\n\r\n", ">0\n>1\n>0\n"},
-      {"a CR elsewhere stays", "\ra\n\r\n", ">0\n>0\n"},
-      {"a CR at the very end", "\r", ">0\n>0\n"},
-  };
-  for (const Case& c : cases) {
-    ExpectDialogue(c);
-  }
+  ExpectDialogues({
+      {"CR LF lines", "a,b;\r\n\r\nnot read\r\n", ">2\n>0\n", "not read\r\n"},
+      {"a lone CR is a line", "\r\r\n.\r\n\r\n", ">0\n>1\n>0\n", ""},
+      {"a CR elsewhere stays", "\ra\n\r\n", ">0\n>0\n", ""},
+      {"a CR at the very end", "\r", ">0\n>0\n", ""},
+  });
+}
+
+#ifdef _WIN32
+TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
+  // The mark is used up, as the empty line's line feed is.
+  ExpectDialogues({
+      {"after a line", "a.\n\x1A" "b.\n\n", ">1\n>0\n", "b.\n\n"},
+      {"inside a line", "a.\x1A.\n\n", ">1\n>0\n", ".\n\n"},
+      {"first", "\x1A\r\n", ">0\n", "\r\n"},
+  });
 }
 #endif
 
 TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
   // Longer than a read's worth, so the count and the line end are put
-  // together across reads.
+  // together across reads, and the input is left inside a later read.
   const std::string line(200'001, '.');
-  ExpectDialogue({"long line",
-                  line + "\n" + std::string(150'000, 'a') + "\n\nnot read\n",
-                  ">200001\n>0\n>0\n"});
+  ExpectDialogues({{"long line",
+                    line + "\n" + std::string(150'000, 'a') + "\n\nnot read\n",
+                    ">200001\n>0\n>0\n", "not read\n"}});
+}
+
+TEST(Dialogue, WritesTheHintItIsGiven) {
+  // As a terminal in a UTF-8 locale gets it.
+  const std::string utf8_hint = "\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xBE";
+  std::istringstream in("a.\n\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunDialogue(in, out, err, utf8_hint), 0);
+  EXPECT_EQ(out.str(), utf8_hint + "\n>1\n>0\n");
 }
 
 TEST(Dialogue, ReadsATerminalLineByLine) {
@@ -81,34 +106,38 @@ TEST(Dialogue, ReadsATerminalLineByLine) {
   // terminal.
   using testing_streams::ctrl_d;
   testing_streams::ExpectAtTerminal(
-      RunDialogue,
+      WithHint,
       {
           {"Ctrl-D typed ahead", "a.\n" + ctrl_d + "b.\n\n", hint + ">1\n>0\n",
-           "b.\n\n"},
-          {"Ctrl-D first", ctrl_d + "a.\n", hint + ">0\n", "a.\n"},
+           "b.\n\n", ""},
+          {"Ctrl-D first", ctrl_d + "a.\n", hint + ">0\n", "a.\n", ""},
           {"lines after the empty one", "a.\n\nls\n\n", hint + ">1\n>0\n",
-           "ls\n\n"},
+           "ls\n\n", ""},
           {"Ctrl-D after part of a line", "a." + ctrl_d + "b.\n\nls\n",
-           hint + ">2\n>0\n", "ls\n"},
+           hint + ">2\n>0\n", "ls\n", ""},
           {"Ctrl-D after part of a line, then at its start",
-           "a." + ctrl_d + ctrl_d + "b.\n", hint + ">1\n>0\n", "b.\n"},
+           "a." + ctrl_d + ctrl_d + "b.\n", hint + ">1\n>0\n", "b.\n", ""},
       });
 }
 
 TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   // Room for the hint and the first answer only.
-  const auto run = testing_streams::RunTrickled(
-      RunDialogue, "a,b;\nc\nd\ne\n\n", hint.size() + 3);
+  const auto run = testing_streams::RunTrickled(WithHint, "a,b;\nc\nd\ne\n\n",
+                                                hint.size() + 3);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.written, hint + ">2\n");
+  EXPECT_EQ(run.errors,
+            std::string("P26: write error: ") + std::strerror(EPIPE) + "\n");
   EXPECT_EQ(run.unread, "c\nd\ne\n\n");
 }
 
 TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
-  const auto run = testing_streams::RunTrickled(RunDialogue, "a.\nb",
+  const auto run = testing_streams::RunTrickled(WithHint, "a.\nb",
                                                 std::string().max_size(), true);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.written, hint + ">1\n>0\n>0\n");
+  EXPECT_EQ(run.errors, "P26: read error: " +
+                            std::generic_category().message(EIO) + "\n");
   EXPECT_EQ(run.reads_at_end, 1);
 }
 

@@ -78,18 +78,18 @@ class P26AtTheConsole(unittest.TestCase):
         )
         self.assertEqual(console.status, 0)
 
-    def test_puts_the_code_pages_back_at_its_end(self):
+    def test_leaves_the_code_pages_alone(self):
         console = self.watched()
         self.converse(console, ["a.", ""])
         self.assertEqual(console.status, 0)
         report = self.watch_report()
         before = f"{START_CODE_PAGE}/{START_CODE_PAGE}"
         self.assertEqual(report["before"], before)
-        self.assertIn("1251/1251", report["while"].split())
+        self.assertEqual(report["while"], before)
         self.assertEqual(report["after"], before)
         self.assertEqual(report["exit"], "0")
 
-    def test_puts_the_code_pages_back_after_ctrl_c(self):
+    def test_leaves_the_code_pages_alone_after_ctrl_c(self):
         console = self.watched()
         shown = console.wait_for(lambda lines: prompts(lines) >= 1)
         self.assertEqual(prompts(shown), 1, shown)
@@ -102,7 +102,7 @@ class P26AtTheConsole(unittest.TestCase):
         report = self.watch_report()
         before = f"{START_CODE_PAGE}/{START_CODE_PAGE}"
         self.assertEqual(report["before"], before)
-        self.assertIn("1251/1251", report["while"].split())
+        self.assertEqual(report["while"], before)
         self.assertEqual(report["after"], before)
 
     def test_runs_no_command_found_in_its_folder(self):

@@ -1,13 +1,15 @@
 # Runs a built console program on inputs given as bytes and checks, for each
-# case, the exact bytes on standard output, the exit status, an empty standard
-# error and an empty working folder. Sourced by a program's test script:
+# case, the exact bytes on standard output and standard error, the exit
+# status, an empty working folder, and what the program left of a file
+# given as its standard input for the command run after it. Sourced by a
+# program's test script:
 #
 #   source console_cases.sh LINE_END PROGRAM [ARG...]
 #
-# LINE_END is lf, or crlf for a program whose output is in text mode (every
-# line feed leaves as CR LF). PROGRAM may be an emulator followed by the
-# program. Inputs and outputs are written as printf %b strings, \n for a
-# line end. Every run is bounded in time, so a hang fails the case.
+# LINE_END is lf, or crlf for a Windows program, whose output is in text
+# mode (every line feed leaves as CR LF). PROGRAM may be an emulator followed
+# by the program. Inputs and outputs are written as printf %b strings, \n
+# for a line end. Every run is bounded in time, so a hang fails the case.
 
 set -u
 export LC_ALL=C
@@ -17,13 +19,14 @@ trap '' PIPE
 line_end=$1
 shift
 program=("$@")
+windows=$([ "$line_end" = crlf ] && echo yes || echo no)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0
 failed=0
 limit=30
 
-# The bytes a case expects on standard output.
+# The bytes a case expects on standard output or standard error.
 output_bytes() {
   local text=$1
   if [ "$line_end" = crlf ]; then
@@ -36,79 +39,145 @@ show_bytes() {
   od -An -c "$1" | head -n 20
 }
 
-# report NAME PROBLEM...: counts the case, and says what went wrong.
-report() {
-  local name=$1
-  shift
-  if [ $# -eq 0 ]; then
+shown() {
+  printf %q "$(cat "$1")"
+}
+
+# fresh_run: an empty folder for one run, with an empty working folder in
+# it, where the run's files go.
+fresh_run() {
+  run=$work/run
+  rm -rf "$run"
+  mkdir -p "$run/cwd"
+  problems=()
+}
+
+# start [ARG...]: the program, with ARG..., in the run's working folder,
+# bounded in time.
+start() {
+  (cd "$run/cwd" && exec timeout "$limit" "${program[@]}" "$@")
+}
+
+# judge NAME STATUS WANT_STATUS ERRORS: counts the case. Beside what the
+# case found already (in problems), the run must have ended with
+# WANT_STATUS, written exactly ERRORS on standard error ($run/err) and left
+# nothing in its working folder.
+judge() {
+  local name=$1 status=$2 want_status=$3
+  output_bytes "$4" >"$run/expected_errors"
+  [ "$status" -eq "$want_status" ] || problems+=("exit status $status, not $want_status")
+  cmp -s "$run/err" "$run/expected_errors" ||
+    problems+=("standard error $(shown "$run/err"), not $(shown "$run/expected_errors")")
+  local left
+  left=$(ls -A "$run/cwd")
+  [ -z "$left" ] || problems+=("left in the working folder: $left")
+  if [ ${#problems[@]} -eq 0 ]; then
     passed=$((passed + 1))
     echo "ok: $name"
-    return
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name: ${problems[*]}"
   fi
-  failed=$((failed + 1))
-  echo "FAILED: $name: $*"
 }
 
-# fresh_run: an empty folder for one run, with an empty working folder in it.
-fresh_run() {
-  rm -rf "$work/run"
-  mkdir -p "$work/run/cwd"
+# expect_output FILE OUTPUT: the run's standard output, in FILE, must be
+# exactly OUTPUT.
+expect_output() {
+  output_bytes "$2" >"$run/expected"
+  cmp -s "$1" "$run/expected" && return
+  problems+=("standard output differs")
+  echo "  expected:"; show_bytes "$run/expected"
+  echo "  got:"; show_bytes "$1"
 }
 
-# left_behind: what the program left in its working folder.
-left_behind() {
-  ls -A "$work/run/cwd"
-}
-
-# run_case NAME STDIN OUTPUT STATUS: one run with standard input from the
-# file or folder STDIN, judged on its output, status, standard error and
-# working folder. The run's files are in $work/run.
+# run_case NAME STDIN OUTPUT STATUS ERRORS REST [ARG...]: one run, with the
+# arguments ARG..., with standard input from the file or folder STDIN,
+# judged on its output, status, standard error and working folder, and on
+# REST, what a command run next on the same standard input finds there (not
+# looked at when REST is -).
 run_case() {
-  local name=$1 stdin=$2 output=$3 want_status=$4
-  local run=$work/run
-  output_bytes "$output" >"$run/expected"
-  (cd "$run/cwd" && exec timeout "$limit" "${program[@]}") \
-    <"$stdin" >"$run/out" 2>"$run/err"
-  local status=$? problems=()
-  [ "$status" -eq "$want_status" ] || problems+=("exit status $status, not $want_status")
-  if ! cmp -s "$run/out" "$run/expected"; then
-    problems+=("standard output differs")
-    echo "  expected:"; show_bytes "$run/expected"
-    echo "  got:"; show_bytes "$run/out"
+  local name=$1 stdin=$2 output=$3 want_status=$4 errors=$5 rest=$6
+  shift 6
+  local status
+  {
+    start "$@" >"$run/out" 2>"$run/err"
+    status=$?
+    [ "$rest" = - ] || cat >"$run/rest"
+  } <"$stdin"
+  expect_output "$run/out" "$output"
+  if [ "$rest" != - ]; then
+    printf '%b' "$rest" >"$run/expected_rest"
+    cmp -s "$run/rest" "$run/expected_rest" ||
+      problems+=("left for the next command $(shown "$run/rest"), not $(shown "$run/expected_rest")")
   fi
-  [ -s "$run/err" ] && problems+=("standard error: $(head -c 200 "$run/err")")
-  [ -z "$(left_behind)" ] || problems+=("left in the working folder: $(left_behind)")
-  report "$name" "${problems[@]}"
+  judge "$name" "$status" "$want_status" "$errors"
 }
 
-# check NAME INPUT OUTPUT [STATUS]: one run with INPUT on standard input.
+# check NAME INPUT OUTPUT [REST]: one run with INPUT on standard input,
+# which must end with status 0 and leave REST (by default nothing) of the
+# input to the command after it.
 check() {
   fresh_run
-  printf '%b' "$2" >"$work/run/in"
-  run_case "$1" "$work/run/in" "$3" "${4:-0}"
+  printf '%b' "$2" >"$run/in"
+  run_case "$1" "$run/in" "$3" 0 "" "${4:-}"
 }
 
-# check_unreadable NAME OUTPUT: standard input is a folder, which cannot be
-# read; the program must write OUTPUT and end with status 1.
+# check_failure NAME INPUT OUTPUT ERRORS [REST]: the same for a run that
+# must fail, with status 1 and ERRORS on standard error.
+check_failure() {
+  fresh_run
+  printf '%b' "$2" >"$run/in"
+  run_case "$1" "$run/in" "$3" 1 "$4" "${5:-}"
+}
+
+# check_arguments NAME OUTPUT STATUS ERRORS ARG...: a run with the arguments
+# ARG..., which must leave all of its standard input unread.
+check_arguments() {
+  local name=$1 output=$2 status=$3 errors=$4
+  shift 4
+  fresh_run
+  printf 'a.\n\n0\n' >"$run/in"
+  run_case "$name" "$run/in" "$output" "$status" "$errors" 'a.\n\n0\n' "$@"
+}
+
+# check_unreadable NAME OUTPUT ERRORS: standard input is a folder, which
+# cannot be read; the program must write OUTPUT and ERRORS and end with
+# status 1.
 check_unreadable() {
   fresh_run
-  mkdir "$work/run/folder"
-  run_case "$1" "$work/run/folder" "$2" 1
+  mkdir "$run/folder"
+  run_case "$1" "$run/folder" "$2" 1 "$3" -
 }
 
-# check_output_gone NAME INPUT: standard output is a pipe whose reader has
-# left, with SIGPIPE ignored; the program must end with status 1.
-check_output_gone() {
-  local name=$1 input=$2
-  local run=$work/run
+# check_closed_input NAME OUTPUT ERRORS: the same with standard input
+# closed.
+check_closed_input() {
   fresh_run
-  printf '%b' "$input" >"$run/in"
-  (cd "$run/cwd" && trap '' PIPE && exec timeout "$limit" "${program[@]}") \
-    <"$run/in" 2>"$run/err" | head -c 1 >/dev/null
-  local status=${PIPESTATUS[0]} problems=()
-  [ "$status" -eq 1 ] || problems+=("exit status $status, not 1")
-  [ -z "$(left_behind)" ] || problems+=("left in the working folder: $(left_behind)")
-  report "$name" "${problems[@]}"
+  start <&- >"$run/out" 2>"$run/err"
+  local status=$?
+  expect_output "$run/out" "$2"
+  judge "$1" "$status" 1 "$3"
+}
+
+# check_full_disk NAME INPUT ERRORS [ARG...]: standard output is /dev/full,
+# where no write succeeds; the program must say ERRORS and end with status 1.
+check_full_disk() {
+  local name=$1 errors=$3
+  fresh_run
+  printf '%b' "$2" >"$run/in"
+  shift 3
+  start "$@" <"$run/in" >/dev/full 2>"$run/err"
+  judge "$name" $? 1 "$errors"
+}
+
+# check_output_gone NAME INPUT ERRORS: standard output is a pipe whose
+# reader has left, with SIGPIPE ignored; the program must say ERRORS and end
+# with status 1.
+check_output_gone() {
+  fresh_run
+  printf '%b' "$2" >"$run/in"
+  (trap '' PIPE && start) <"$run/in" 2>"$run/err" | head -c 1 >/dev/null
+  judge "$1" "${PIPESTATUS[0]}" 1 "$3"
 }
 
 # converse NAME SEND ANSWER REST REST_ANSWER: drives the program over pipes
@@ -118,12 +187,10 @@ check_output_gone() {
 # and the end of the output.
 converse() {
   local name=$1 send=$2 answer=$3 rest=$4 rest_answer=$5
-  local run=$work/run
   fresh_run
   mkfifo "$run/to" "$run/from"
-  (cd "$run/cwd" && exec timeout "$limit" "${program[@]}") \
-    <"$run/to" >"$run/from" 2>"$run/err" &
-  local pid=$! to from got rest_got problems=()
+  start <"$run/to" >"$run/from" 2>"$run/err" &
+  local pid=$! to from got rest_got
   exec {to}>"$run/to" {from}<"$run/from"
   printf '%b' "$send" >&"$to"
   local want
@@ -141,10 +208,7 @@ converse() {
   [ "$rest_got" = "$want" ] ||
     problems+=("then $(printf %q "$rest_got"), not $(printf %q "$want")")
   wait "$pid"
-  local status=$?
-  [ "$status" -eq 0 ] || problems+=("exit status $status")
-  [ -s "$run/err" ] && problems+=("standard error: $(head -c 200 "$run/err")")
-  report "$name" "${problems[@]}"
+  judge "$name" $? 0 ""
 }
 
 # finish: the closing count; fails the script when a case failed.

@@ -4,16 +4,19 @@
 // other end of a pipe would: input that arrives one byte at a time, and
 // output that knows how much of it has been flushed.
 
+#include <cerrno>
 #include <cstddef>
 #include <ios>
 #include <streambuf>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace testing_streams {
 
 // Output kept in memory; sync() marks everything written so far as flushed.
-// With a capacity it takes no more than that, like a pipe whose reader left.
+// With a capacity it takes no more than that, like a pipe whose reader left,
+// and says so in errno as a failed write to one does.
 class RecordingOutput : public std::streambuf {
  public:
   RecordingOutput() = default;
@@ -35,6 +38,9 @@ class RecordingOutput : public std::streambuf {
     const std::size_t taken =
         static_cast<std::size_t>(n) < room ? static_cast<std::size_t>(n) : room;
     written_.append(s, taken);
+    if (taken < static_cast<std::size_t>(n)) {
+      errno = EPIPE;
+    }
     return static_cast<std::streamsize>(taken);
   }
   int sync() override {
@@ -52,7 +58,7 @@ class RecordingOutput : public std::streambuf {
 // reader would wait for the other side, so each one records whether output
 // was still unflushed then, and reads past the end are counted. With
 // read_error, the read after the data fails the way a file stream buffer's
-// does, by throwing.
+// does, by throwing, here with the system's EIO.
 class TrickleInput : public std::streambuf {
  public:
   TrickleInput(std::string data, const RecordingOutput& out,
@@ -74,7 +80,8 @@ class TrickleInput : public std::streambuf {
     if (pos_ == data_.size()) {
       ++reads_at_end_;
       if (read_error_) {
-        throw std::ios_base::failure("read error");
+        throw std::ios_base::failure(
+            "read error", std::error_code(EIO, std::generic_category()));
       }
       return traits_type::eof();
     }

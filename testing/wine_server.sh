@@ -10,6 +10,8 @@ export WINEPREFIX=$2 WINEDEBUG=-all
 case $1 in
 start)
   mkdir -p "$WINEPREFIX"
+  # A server left running by a run that was cut short would refuse this one.
+  wineserver -k </dev/null >/dev/null 2>&1 || true
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
   ;;

@@ -1,0 +1,106 @@
+#include "command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+#ifdef _WIN32
+constexpr bool windows = true;
+#else
+constexpr bool windows = false;
+#endif
+
+constexpr std::string_view usage =
+    "Usage: P26 [--help | --version]\n"
+    "Counts the punctuation signs of each line of standard input.\n"
+    "\n"
+    "P26 first writes a hint in Russian that an empty line ends it, then\n"
+    "answers each line with \">\" and the number of the signs . ? ! , ; : -\n"
+    "\" ( ) in it. The empty line is answered too, with 0, and ends P26; so\n"
+    "does the end of the input.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n";
+
+constexpr std::string_view usage_on_windows = "      /?         the same as --help\n";
+
+constexpr std::string_view exit_status =
+    "\n"
+    "Exit status: 0 when the dialogue has ended, 1 when the input could not\n"
+    "be read or the output could not be written, 2 for a wrong argument.\n";
+
+constexpr std::string_view version =
+    "P26 (P26 and K17) " PROGRAM_VERSION "\n"
+    "Copyright (c) 2026 the P26 and K17 authors.\n"
+    "License: MIT <https://opensource.org/licenses/MIT>.\n";
+
+// An argument as a message shows it: printable ASCII as it is, every other
+// byte, the quote and the backslash as \xNN.
+std::string Quoted(std::string_view text) {
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  std::string quoted = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= ' ' && byte <= '~' && c != '\'' && c != '\\') {
+      quoted += c;
+    } else {
+      quoted += "\\x";
+      quoted += hex[byte >> 4];
+      quoted += hex[byte & 0xF];
+    }
+  }
+  return quoted + "'";
+}
+
+// Writes text to out; 0 when it has reached the stream's destination, else
+// 1 with the reason on err.
+int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (out.flush()) {
+    return 0;
+  }
+  err << "P26: write error: " << std::strerror(errno) << '\n' << std::flush;
+  return 1;
+}
+
+int UsageError(std::ostream& err, std::string_view what, std::string_view arg) {
+  err << "P26: " << what << ' ' << Quoted(arg) << "; try 'P26 --help'\n"
+      << std::flush;
+  return 2;
+}
+
+}  // namespace
+
+std::optional<int> AnswerCommandLine(std::span<char* const> args,
+                                     std::ostream& out, std::ostream& err) {
+  // Options act in order, as GNU tools take them; a word that is no option
+  // is only refused once the options have been read.
+  const char* operand = nullptr;
+  bool options = true;
+  for (const char* arg : args) {
+    const std::string_view a = arg;
+    if (!options || a.size() < 2 || (a[0] != '-' && !(windows && a == "/?"))) {
+      if (operand == nullptr) {
+        operand = arg;
+      }
+    } else if (a == "--") {
+      options = false;
+    } else if (a == "--help" || (windows && a == "/?")) {
+      return Answer(out, err,
+                    std::string(usage) +
+                        std::string(windows ? usage_on_windows : "") +
+                        std::string(exit_status));
+    } else if (a == "--version") {
+      return Answer(out, err, version);
+    } else {
+      return UsageError(err, "unrecognized option", a);
+    }
+  }
+  if (operand != nullptr) {
+    return UsageError(err, "unexpected argument", operand);
+  }
+  return std::nullopt;
+}

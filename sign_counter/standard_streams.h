@@ -1,0 +1,25 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+// What P26 runs on its standard input and output, with the leave hint in the
+// bytes that the output shows as its letters.
+using Dialogue = int (*)(std::istream& in, std::ostream& out,
+                         std::string_view hint);
+
+// Runs dialogue on standard input and output and returns its exit status.
+//
+// Pipes and files carry bytes both ways: the input is read 64 KiB at a time
+// (on Windows in binary), and the hint is written in Windows-1251.
+//
+// At a POSIX terminal the hint is written in the encoding of the user's
+// locale, where that has the letters; what is typed arrives as typed.
+//
+// At a Windows console both ways go through the console's wide-character
+// API, whatever its code pages, which are left alone: what is typed reaches
+// the dialogue as UTF-8, in which no character but the ten ASCII signs has
+// a byte that is one of them, and what it writes is shown as the
+// Windows-1251 text that it is.
+int RunOnStandardStreams(Dialogue dialogue);
