@@ -25,7 +25,7 @@ class K17AtTheConsole(unittest.TestCase):
                 console.type(pair + "\r")
             status = console.finish()
         self.assertEqual(
-            console.screen.lines(),
+            console.lines(),
             [
                 "K17, Quenlor",
                 "'0' month for exit",

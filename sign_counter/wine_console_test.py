@@ -12,6 +12,8 @@ from wine_console import Console, windows_path
 
 P26, WATCH, EMULATOR = sys.argv[1], sys.argv[2], sys.argv[3:]
 
+HINT = "Пустую строку для выхода"
+
 # A code page that is neither 1251 nor, most likely, the console's own.
 START_CODE_PAGE = 850
 
@@ -34,16 +36,19 @@ class P26AtTheConsole(unittest.TestCase):
         self.addCleanup(lambda: console.status is None and console.finish(1))
         return console
 
-    def converse(self, console, lines):
-        """Types each line and Enter once the prompt for it shows; returns
-        the screen after the program has ended, less its first line, the
-        hint, which Wine shows through its own code page."""
-        for count, line in enumerate(lines, 1):
+    def type_lines(self, console, lines):
+        """Types each line and Enter once the prompt for it shows."""
+        for line in lines:
+            count = prompts(console.lines()) + 1
             shown = console.wait_for(lambda lines: prompts(lines) >= count)
             self.assertGreaterEqual(prompts(shown), count, shown)
             console.type(line + "\r")
+
+    def converse(self, console, lines):
+        """Types the lines; returns the screen once the program has ended."""
+        self.type_lines(console, lines)
         console.status = console.finish()
-        return console.screen.lines()[1:]
+        return console.lines()
 
     def watched(self):
         """P26 started by the watcher, in the watcher's console."""
@@ -56,61 +61,77 @@ class P26AtTheConsole(unittest.TestCase):
             ]
         )
 
-    def watch_report(self):
+    def expect_code_pages_untouched(self):
         with open(self.report, encoding="ascii") as report:
-            return dict(line.split(" ", 1) for line in report.read().splitlines())
+            seen = dict(line.split(" ", 1) for line in report.read().splitlines())
+        before = f"{START_CODE_PAGE}/{START_CODE_PAGE}"
+        self.assertEqual(seen["before"], before)
+        self.assertEqual(seen["while"], before)
+        self.assertEqual(seen["after"], before)
+        return seen
 
-    def test_counts_the_signs_of_typed_windows_1251_text(self):
-        # Every Cyrillic letter and Windows-1251 sign must reach P26 as its
-        # one byte of code page 1251; as '?' it would be counted.
+    def test_counts_the_signs_of_text_in_any_script(self):
+        # Each character must reach P26 as what it is: one that the console's
+        # code page cannot hold would come as '?', and the full-width signs as
+        # ASCII ones.
         typed = [
-            "Привет, мир!",
-            "«Да» — нет… №5 (x)",
-            "Hello, world!",
-            "",
+            ("Γειά σου, κόσμε; «λέξη»", 2),
+            ("你好！（世界）", 0),
+            ("x😀😀y", 0),  # surrogate pairs
+            ("ä ö ü ß é", 0),
+            ("Привет, мир! (тест) \"да\"; а: б - в?", 10),
+            ("«Да» — нет… №5 (x)", 2),
+            ("", 0),
         ]
         console = self.start([P26])
-        screen = self.converse(console, typed)
-        self.assertEqual(
-            screen,
-            [">Привет, мир!", "2", ">«Да» — нет… №5 (x)", "2",
-             ">Hello, world!", "2", ">", "0"],
-        )
+        screen = self.converse(console, [line for line, _ in typed])
         self.assertEqual(console.status, 0)
+        # The hint in the letters it spells, in whatever code page the
+        # console has; then each line (Wine draws the emoji as U+FFFD) and
+        # its answer.
+        self.assertEqual(screen[0], HINT)
+        self.assertEqual(screen[2::2], [str(count) for _, count in typed])
+        self.assertEqual(screen[1], ">" + typed[0][0])
+        self.assertEqual(screen[3], ">" + typed[1][0])
+
+    def test_counts_a_long_pasted_line(self):
+        # 5,100 UTF-16 units, more than one console read takes: a read ends
+        # between the two halves of a surrogate pair.
+        console = self.start([P26])
+        screen = self.converse(console, ["😀," * 1700, ""])
+        self.assertEqual(console.status, 0)
+        self.assertEqual(screen[-3:], ["1700", ">", "0"])
+
+    def test_ends_at_ctrl_z_then_enter(self):
+        console = self.start([P26])
+        screen = self.converse(console, ["a.", "\x1a"])
+        self.assertEqual(console.status, 0)
+        self.assertEqual(screen, [HINT, ">a.", "1", ">", "0"])
 
     def test_leaves_the_code_pages_alone(self):
         console = self.watched()
         self.converse(console, ["a.", ""])
         self.assertEqual(console.status, 0)
-        report = self.watch_report()
-        before = f"{START_CODE_PAGE}/{START_CODE_PAGE}"
-        self.assertEqual(report["before"], before)
-        self.assertEqual(report["while"], before)
-        self.assertEqual(report["after"], before)
-        self.assertEqual(report["exit"], "0")
+        self.assertEqual(self.expect_code_pages_untouched()["exit"], "0")
 
-    def test_leaves_the_code_pages_alone_after_ctrl_c(self):
+    def test_ends_at_ctrl_c_without_answering_it(self):
         console = self.watched()
-        shown = console.wait_for(lambda lines: prompts(lines) >= 1)
-        self.assertEqual(prompts(shown), 1, shown)
-        console.type("a.\r")
+        self.type_lines(console, ["a."])
         shown = console.wait_for(lambda lines: prompts(lines) >= 2)
         self.assertEqual(prompts(shown), 2, shown)
         console.type("\x03")
         console.status = console.finish()
         self.assertEqual(console.status, 0)  # the watcher's own
-        report = self.watch_report()
-        before = f"{START_CODE_PAGE}/{START_CODE_PAGE}"
-        self.assertEqual(report["before"], before)
-        self.assertEqual(report["while"], before)
-        self.assertEqual(report["after"], before)
+        self.expect_code_pages_untouched()
+        # Nothing follows the prompt at which Ctrl+C was typed.
+        self.assertEqual(console.lines()[-2:], ["1", ">"])
 
     def test_runs_no_command_found_in_its_folder(self):
         for name in ("chcp.bat", "chcp.cmd"):
             with open(os.path.join(self.cwd, name), "w", encoding="ascii") as f:
                 f.write(f"@echo ran>ran-{name}.txt\r\n")
         console = self.start([P26])
-        self.assertEqual(self.converse(console, [""]), [">", "0"])
+        self.assertEqual(self.converse(console, [""]), [HINT, ">", "0"])
         self.assertEqual(console.status, 0)
         self.assertEqual(sorted(os.listdir(self.cwd)), ["chcp.bat", "chcp.cmd"])
 

@@ -3,20 +3,20 @@
 Wine gives a program a real console when Wine itself runs at a terminal: what
 is typed at the terminal reaches the program as console input, and Wine draws
 what the console shows by sending screen updates to the terminal. So the test
-reads the screen those updates draw, not the bytes the program wrote: Wine
-sends a space as a cursor move at times, and shows the program's bytes
-through its own code page conversion.
+reads the screen those updates draw, through a terminal emulator (pyte, from
+Debian's python3-pyte), not the bytes the program wrote: Wine sends a space
+as a cursor move at times, and converts what it shows.
 """
 
-import codecs
 import fcntl
 import os
 import pty
-import re
 import select
 import struct
 import termios
 import time
+
+import pyte
 
 ROWS = 50
 COLUMNS = 100
@@ -28,117 +28,15 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class Screen:
-    """What a terminal shows for the updates fed to it: the lines that have
-    scrolled off the top, then the rows of the screen."""
-
-    _sequence = re.compile(
-        r"\x1b\[(?P<private>[?>]?)(?P<params>[0-9;]*)(?P<final>[@-~])"
-        r"|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)"
-        r"|\x1b[^\[\]]"
-    )
-
-    def __init__(self):
-        self.scrolled = []
-        self.rows = [[" "] * COLUMNS for _ in range(ROWS)]
-        self.row = 0
-        self.column = 0
-        self.pending = ""
-        self.decoder = codecs.getincrementaldecoder("utf-8")("replace")
-
-    def feed(self, data):
-        text = self.pending + self.decoder.decode(data)
-        self.pending = ""
-        at = 0
-        while at < len(text):
-            char = text[at]
-            if char == "\x1b":
-                match = self._sequence.match(text, at)
-                if match is None:
-                    # A sequence cut short: the rest comes with the next update.
-                    self.pending = text[at:]
-                    return
-                if match.group("final"):
-                    self._control(match.group("params"), match.group("final"))
-                at = match.end()
-                continue
-            self._character(char)
-            at += 1
-
-    def lines(self):
-        """Every line shown so far, without trailing blanks or blank rows at
-        the bottom."""
-        lines = self.scrolled + ["".join(row).rstrip() for row in self.rows]
-        while lines and not lines[-1]:
-            lines.pop()
-        return lines
-
-    def _character(self, char):
-        if char == "\r":
-            self.column = 0
-        elif char == "\n":
-            self._down()
-        elif char == "\b":
-            self.column = max(0, self.column - 1)
-        elif char >= " ":
-            if self.column >= COLUMNS:
-                self.column = 0
-                self._down()
-            self.rows[self.row][self.column] = char
-            self.column += 1
-
-    def _down(self):
-        if self.row == ROWS - 1:
-            self.scrolled.append("".join(self.rows.pop(0)).rstrip())
-            self.rows.append([" "] * COLUMNS)
-        else:
-            self.row += 1
-
-    def _control(self, params, final):
-        numbers = [int(p) if p else 0 for p in params.split(";")]
-        n = max(numbers[0], 1)
-        if final == "C":
-            self.column = min(self.column + n, COLUMNS - 1)
-        elif final == "D":
-            self.column = max(self.column - n, 0)
-        elif final == "A":
-            self.row = max(self.row - n, 0)
-        elif final == "B":
-            self.row = min(self.row + n, ROWS - 1)
-        elif final == "G":
-            self.column = min(n, COLUMNS) - 1
-        elif final in "Hf":
-            row = numbers[0] if numbers[0] else 1
-            column = numbers[1] if len(numbers) > 1 and numbers[1] else 1
-            self.row = min(row, ROWS) - 1
-            self.column = min(column, COLUMNS) - 1
-        elif final == "K":
-            line = self.rows[self.row]
-            start, end = {0: (self.column, COLUMNS), 1: (0, self.column + 1)}.get(
-                numbers[0], (0, COLUMNS)
-            )
-            line[start:end] = [" "] * (end - start)
-        elif final == "J":
-            if numbers[0] == 0:
-                self.rows[self.row][self.column :] = [" "] * (COLUMNS - self.column)
-                first = self.row + 1
-            else:
-                first = 0
-            for row in range(first, ROWS):
-                self.rows[row] = [" "] * COLUMNS
-        elif final == "X":
-            end = min(self.column + n, COLUMNS)
-            self.rows[self.row][self.column : end] = [" "] * (end - self.column)
-        # Colours, modes and the cursor's visibility change nothing shown.
-
-
 class Console:
     """A Windows program run by `emulator` (Wine and its settings) at a new
     terminal, in the folder `cwd`."""
 
     def __init__(self, emulator, command, cwd):
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.screen = Screen()
+        # Lines that scroll off the top are kept.
+        self.screen = pyte.HistoryScreen(COLUMNS, ROWS, history=100_000)
+        self.stream = pyte.ByteStream(self.screen)
         self.status = None
         self.pid, self.master = pty.fork()
         if self.pid == 0:
@@ -163,16 +61,28 @@ class Console:
             time.sleep(0.02)
         os.write(self.master, keys.encode("utf-8"))
 
+    def lines(self):
+        """Every line shown so far, those scrolled off the top first,
+        without trailing blanks or blank rows at the bottom."""
+        rows = [
+            "".join(row[x].data for x in range(COLUMNS))
+            for row in self.screen.history.top
+        ] + self.screen.display
+        lines = [row.rstrip() for row in rows]
+        while lines and not lines[-1]:
+            lines.pop()
+        return lines
+
     def wait_for(self, done, limit=LIMIT):
         """Reads screen updates until done(lines) holds, the program has
         closed the terminal, or the time limit has passed; returns the
         lines."""
         deadline = time.monotonic() + limit
-        while not done(self.screen.lines()):
+        while not done(self.lines()):
             left = deadline - time.monotonic()
             if left <= 0 or not self._read(left):
                 break
-        return self.screen.lines()
+        return self.lines()
 
     def finish(self, limit=LIMIT):
         """Waits for the program to end; returns its exit status, or None
@@ -198,5 +108,5 @@ class Console:
             data = os.read(self.master, 4096)
         except OSError:  # the terminal was closed
             return False
-        self.screen.feed(data)
+        self.stream.feed(data)
         return bool(data)
