@@ -62,6 +62,10 @@ class WindowsExe(unittest.TestCase):
         self.assertEqual(values.get("ProductVersion"), VERSION)
         self.assertEqual(values.get("ProductName"), "P26 and K17")
         self.assertEqual(values.get("OriginalFilename"), NAME + ".exe")
+        self.assertEqual(
+            values.get("LegalCopyright"),
+            "Copyright (c) 2026 the P26 and K17 authors. MIT License.",
+        )
         numbers = (VERSION.split(".") + ["0"] * 4)[:4]
         self.assertIn("FILEVERSION " + ", ".join(numbers), resources())
 
