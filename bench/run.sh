@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
 # Times P26 and K17 on piped input against awk doing the same work, and
-# against copying the input through `cat | cat`. First it checks that the
-# programs and their awk peers give the same answers (a difference fails the
+# against copying the input through `cat | cat`; with a Windows build, also
+# P26.exe under Wine against a program of that build that copies its input
+# with ReadFile and WriteFile, 64 KiB at a time. First it checks that the
+# programs and their peers give the same answers (a difference fails the
 # run); the times and ratios are only printed, never judged.
 #
-# Usage: bench/run.sh [BUILD_DIR [LINES [LONG_LINE_BYTES]]]
-#   BUILD_DIR        a Release build (default build/release)
-#   LINES            lines of P26 input and pairs of K17 input (2000000)
-#   LONG_LINE_BYTES  the single line of P26's memory run (100000000)
+# Usage: bench/run.sh [BUILD_DIR [LINES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR]]]]
+#   BUILD_DIR          a Release build (default build/release)
+#   LINES              lines of P26 input and pairs of K17 input (2000000)
+#   LONG_LINE_BYTES    the single line of P26's memory run (100000000)
+#   WINDOWS_BUILD_DIR  a build of the windows-x86 preset, run under Wine in
+#                      its own prefix (none by default)
 set -euo pipefail
 export LC_ALL=C
 
 build=${1:-build/release}
 lines=${2:-2000000}
 long_line=${3:-100000000}
+windows_build=${4:-}
 p26=$build/sign_counter/P26
 k17=$build/calendar/K17
-for program in "$p26" "$k17"; do
-  [ -x "$program" ] || { echo "no $program: build it first" >&2; exit 2; }
+programs=("$p26" "$k17")
+if [ -n "$windows_build" ]; then
+  p26_exe=$windows_build/sign_counter/P26.exe
+  copy_exe=$windows_build/bench/copy64k.exe
+  programs+=("$p26_exe" "$copy_exe")
+  export WINEPREFIX=$(cd "$windows_build" && pwd)/wine WINEDEBUG=-all
+fi
+for program in "${programs[@]}"; do
+  [ -f "$program" ] || { echo "no $program: build it first" >&2; exit 2; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+if [ -n "$windows_build" ]; then
+  # One Wine server for all the runs, so that none of them pays for its start.
+  wineserver -k 2>/dev/null || true
+  wineserver -p
+  wine "$copy_exe" </dev/null
+  trap 'wineserver -k; rm -rf "$work"' EXIT
+fi
 
 # The corpora come from a fixed-seed generator (Park-Miller, exact in awk's
 # doubles), so every run times the same bytes.
@@ -66,19 +85,26 @@ days_in_month='
   }'
 
 # The answers: P26 less its hint, its prompts and its answer to the end of
-# the input; K17 less its banner, hint and prompts.
+# the input; K17 less its banner, hint, prompts and the line that the end of
+# the input ends at its last prompt.
 "$p26" <"$work/lines.txt" | tail -n +2 | sed 's/^>//' | sed '$d' >"$work/p26.out"
 awk "$count_signs" "$work/lines.txt" >"$work/p26.awk"
-"$k17" <"$work/pairs.txt" | tail -n +3 | sed 's/^M,Y = //' >"$work/k17.out"
+"$k17" <"$work/pairs.txt" | tail -n +3 | sed 's/^M,Y = //' | sed '$d' >"$work/k17.out"
 awk "$days_in_month" "$work/pairs.txt" >"$work/k17.awk"
 cmp "$work/p26.out" "$work/p26.awk" || { echo "P26 and awk answer differently" >&2; exit 1; }
 cmp "$work/k17.out" "$work/k17.awk" || { echo "K17 and awk answer differently" >&2; exit 1; }
 echo "answers agree: $lines lines for P26, $lines pairs for K17"
+if [ -n "$windows_build" ]; then
+  wine "$p26_exe" <"$work/lines.txt" | tr -d '\r' | tail -n +2 | sed 's/^>//' | sed '$d' >"$work/p26_exe.out"
+  cmp "$work/p26.out" "$work/p26_exe.out" || { echo "P26.exe answers differently" >&2; exit 1; }
+  echo "P26.exe answers the same under Wine"
+fi
 
 # The five commands run in turn, five rounds, each reading its input from a
 # pipe with its output thrown away; each keeps its best wall-clock time, so
 # that a moment of load on the machine weighs on all of them alike.
 names=(p26 awk_count cat_cat k17 awk_days)
+[ -z "$windows_build" ] || names+=(p26_exe copy_exe)
 run_one() {
   case $1 in
   p26) cat "$work/lines.txt" | "$p26" ;;
@@ -86,6 +112,8 @@ run_one() {
   cat_cat) cat "$work/lines.txt" | cat ;;
   k17) cat "$work/pairs.txt" | "$k17" ;;
   awk_days) cat "$work/pairs.txt" | awk "$days_in_month" ;;
+  p26_exe) cat "$work/lines.txt" | wine "$p26_exe" ;;
+  copy_exe) cat "$work/lines.txt" | wine "$copy_exe" ;;
   esac >/dev/null
 }
 declare -A best
@@ -114,6 +142,10 @@ printf '%-22s %8s s\n' "P26" "$p26_time" "awk count" "$awk_time" "cat | cat" "$c
 r=$(ratio "$p26_time" "$awk_time"); echo "P26 / awk count  = $r  ($(verdict "$r" 0.25))"
 r=$(ratio "$p26_time" "$cat_time"); echo "P26 / cat | cat  = $r  ($(verdict "$r" 2))"
 r=$(ratio "$k17_time" "$k17_awk_time"); echo "K17 / awk days   = $r  ($(verdict "$r" 0.35))"
+if [ -n "$windows_build" ]; then
+  printf '%-22s %8s s\n' "P26.exe (Wine)" "${best[p26_exe]}" "copy64k.exe (Wine)" "${best[copy_exe]}"
+  echo "P26.exe / copy64k.exe = $(ratio "${best[p26_exe]}" "${best[copy_exe]}")  (both under Wine, piped)"
+fi
 
 # Peak memory on one long line.
 head -c "$long_line" < <(yes 'Hello, world! (a-b) ' | tr -d '\n') >"$work/long.txt"
