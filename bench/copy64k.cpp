@@ -11,10 +11,12 @@ int main() {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   std::array<char, 1 << 16> buffer;
   DWORD got = 0;
-  while (ReadFile(in, buffer.data(), buffer.size(), &got, nullptr) && got != 0) {
+  while (ReadFile(in, buffer.data(), buffer.size(), &got, nullptr) &&
+         got != 0) {
     for (DWORD done = 0; done < got;) {
       DWORD written = 0;
-      if (!WriteFile(out, buffer.data() + done, got - done, &written, nullptr)) {
+      if (!WriteFile(out, buffer.data() + done, got - done, &written,
+                     nullptr)) {
         return 1;
       }
       done += written;

@@ -17,17 +17,21 @@ constexpr bool windows = false;
 
 constexpr std::string_view usage =
     "Usage: K17 [--help | --version]\n"
-    "Tells how many days a month has, by the Gregorian calendar from year 1 on.\n"
+    "Tells how many days a month has, by the Gregorian calendar from year 1 "
+    "on.\n"
     "\n"
-    "K17 prompts \"M,Y = \" for a month and a year, separated by white space or\n"
-    "a comma, and answers each pair with \"Year Y Month M Days D\"; D is -1 for\n"
+    "K17 prompts \"M,Y = \" for a month and a year, separated by white space "
+    "or\n"
+    "a comma, and answers each pair with \"Year Y Month M Days D\"; D is -1 "
+    "for\n"
     "a pair that names no month. Month 0 ends K17; so does the end of the\n"
     "input at the prompt.\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n";
 
-constexpr std::string_view usage_on_windows = "      /?         the same as --help\n";
+constexpr std::string_view usage_on_windows =
+    "      /?         the same as --help\n";
 
 constexpr std::string_view exit_status =
     "\n"
@@ -37,7 +41,8 @@ constexpr std::string_view exit_status =
     "wrong argument.\n";
 
 constexpr std::string_view version =
-    "K17 (P26 and K17) " PROGRAM_VERSION "\n"
+    "K17 (P26 and K17) " PROGRAM_VERSION
+    "\n"
     "Copyright (c) 2026 the P26 and K17 authors.\n"
     "License: MIT <https://opensource.org/licenses/MIT>.\n";
 

@@ -25,7 +25,8 @@ struct Answered {
   std::string err;
 };
 
-Answered Answer(std::vector<std::string> words, std::streambuf* out_buf = nullptr) {
+Answered Answer(std::vector<std::string> words,
+                std::streambuf* out_buf = nullptr) {
   std::vector<char*> args;
   for (std::string& word : words) {
     args.push_back(word.data());
@@ -44,8 +45,8 @@ const std::string version =
     "License: MIT <https://opensource.org/licenses/MIT>.\n";
 
 TEST(CommandLine, RunsTheDialogueWithoutArguments) {
-  for (const auto& words : {std::vector<std::string>{},
-                            std::vector<std::string>{"--"}}) {
+  for (const auto& words :
+       {std::vector<std::string>{}, std::vector<std::string>{"--"}}) {
     const Answered run = Answer(words);
     EXPECT_EQ(run.status, std::nullopt);
     EXPECT_EQ(run.out, "");
@@ -100,7 +101,8 @@ TEST(CommandLine, RefusesEveryOtherArgument) {
       {{"a", "b"}, "K17: unexpected argument 'a'; try 'K17 --help'\n"},
       {{"-"}, "K17: unexpected argument '-'; try 'K17 --help'\n"},
       {{""}, "K17: unexpected argument ''; try 'K17 --help'\n"},
-      {{"--", "--help"}, "K17: unexpected argument '--help'; try 'K17 --help'\n"},
+      {{"--", "--help"},
+       "K17: unexpected argument '--help'; try 'K17 --help'\n"},
       {{"--x\x1B[2J'"},
        "K17: unrecognized option '--x\\x1B[2J\\x27'; try 'K17 --help'\n"},
   };

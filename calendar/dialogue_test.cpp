@@ -85,11 +85,11 @@ TEST(Dialogue, AnswersEachPairUntilMonthZero) {
 TEST(Dialogue, EndsTheLineWhenTheInputEndsAtThePrompt) {
   ExpectDialogues({
       {"no input", "", prompt + "\n", ""},
-      {"end before a month", "2 4\n", Answer("Year 4 Month 2 Days 29") + Answer(""),
-       ""},
+      {"end before a month", "2 4\n",
+       Answer("Year 4 Month 2 Days 29") + Answer(""), ""},
       {"end right after a year", "2 4",
        Answer("Year 4 Month 2 Days 29") + Answer(""), ""},
-      {"white space before the end", "2 4\n \n\t", 
+      {"white space before the end", "2 4\n \n\t",
        Answer("Year 4 Month 2 Days 29") + Answer(""), ""},
   });
 }
@@ -119,8 +119,8 @@ TEST(Dialogue, FailsWhereNoNumberCanBeRead) {
        "K17: cannot read the month: '99999999999999999999' is out of range\n"},
       {"a month too small", "-2147483649 1\n0\n", prompt, " 1\n0\n",
        "K17: cannot read the month: '-2147483649' is out of range\n"},
-      {"control bytes and quotes shown escaped", "\x1B[2J'\\\xD0\xB0\n",
-       prompt, "\n",
+      {"control bytes and quotes shown escaped", "\x1B[2J'\\\xD0\xB0\n", prompt,
+       "\n",
        "K17: cannot read the month: '\\x1B[2J\\x27\\x5C\\xD0\\xB0' is not a "
        "number\n"},
       {"long text cut", std::string(40, 'z') + " 1\n", prompt, "zzzzzzz 1\n",
@@ -154,7 +154,10 @@ TEST(Dialogue, TakesOneCommaAfterTheMonthAsSeparator) {
 TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
   const std::string leap = Answer("Year 4 Month 2 Days 29");
   ExpectDialogues({
-      {"at the prompt", "2 4\n\x1A" "3 5\n", leap + Answer(""), "3 5\n"},
+      {"at the prompt",
+       "2 4\n\x1A"
+       "3 5\n",
+       leap + Answer(""), "3 5\n"},
   });
   ExpectFailures({
       {"after a month", "2\x1A 4\n", prompt, " 4\n",
@@ -174,8 +177,7 @@ TEST(Dialogue, ReadsATerminalLineByLine) {
           {"Ctrl-D between month and year", "2\n" + ctrl_d + "2024\n0\n",
            header + prompt, "2024\n0\n",
            "K17: cannot read the year: the input ended\n"},
-          {"lines after month 0", "2 2024\n0\nls\n", leap + prompt, "ls\n",
-           ""},
+          {"lines after month 0", "2 2024\n0\nls\n", leap + prompt, "ls\n", ""},
           {"Ctrl-D after part of a line", "2 20" + ctrl_d + "24\n0\nls\n",
            leap + prompt, "ls\n", ""},
       });
@@ -198,8 +200,8 @@ TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
                                                 std::string().max_size(), true);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.written, header + Answer("Year 4 Month 2 Days 29") + prompt);
-  EXPECT_EQ(run.errors, "K17: read error: " +
-                            std::generic_category().message(EIO) + "\n");
+  EXPECT_EQ(run.errors,
+            "K17: read error: " + std::generic_category().message(EIO) + "\n");
   EXPECT_EQ(run.reads_at_end, 1);
 }
 

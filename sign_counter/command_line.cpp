@@ -25,7 +25,8 @@ constexpr std::string_view usage =
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n";
 
-constexpr std::string_view usage_on_windows = "      /?         the same as --help\n";
+constexpr std::string_view usage_on_windows =
+    "      /?         the same as --help\n";
 
 constexpr std::string_view exit_status =
     "\n"
@@ -33,7 +34,8 @@ constexpr std::string_view exit_status =
     "be read or the output could not be written, 2 for a wrong argument.\n";
 
 constexpr std::string_view version =
-    "P26 (P26 and K17) " PROGRAM_VERSION "\n"
+    "P26 (P26 and K17) " PROGRAM_VERSION
+    "\n"
     "Copyright (c) 2026 the P26 and K17 authors.\n"
     "License: MIT <https://opensource.org/licenses/MIT>.\n";
 

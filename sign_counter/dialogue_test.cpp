@@ -45,8 +45,9 @@ TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {
        "b.\n\nc.\n"},
       {"Windows-1251 text", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\n\n",
        ">2\n>0\n", ""},
-      {"UTF-8 text", "\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC, \xE4\xBD\xA0\xEF\xBC\x81"
-                     "\xF0\x9F\x98\x80\n\n",
+      {"UTF-8 text",
+       "\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC, \xE4\xBD\xA0\xEF\xBC\x81"
+       "\xF0\x9F\x98\x80\n\n",
        ">1\n>0\n", ""},
       {"NUL bytes", std::string("\0.\0\n\nx", 6), ">1\n>0\n", "x"},
   });
@@ -74,7 +75,10 @@ TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
 TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
   // The mark is used up, as the empty line's line feed is.
   ExpectDialogues({
-      {"after a line", "a.\n\x1A" "b.\n\n", ">1\n>0\n", "b.\n\n"},
+      {"after a line",
+       "a.\n\x1A"
+       "b.\n\n",
+       ">1\n>0\n", "b.\n\n"},
       {"inside a line", "a.\x1A.\n\n", ">1\n>0\n", ".\n\n"},
       {"first", "\x1A\r\n", ">0\n", "\r\n"},
   });
@@ -85,9 +89,9 @@ TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
   // Longer than a read's worth, so the count and the line end are put
   // together across reads, and the input is left inside a later read.
   const std::string line(200'001, '.');
-  ExpectDialogues({{"long line",
-                    line + "\n" + std::string(150'000, 'a') + "\n\nnot read\n",
-                    ">200001\n>0\n>0\n", "not read\n"}});
+  ExpectDialogues(
+      {{"long line", line + "\n" + std::string(150'000, 'a') + "\n\nnot read\n",
+        ">200001\n>0\n>0\n", "not read\n"}});
 }
 
 TEST(Dialogue, WritesTheHintItIsGiven) {
@@ -136,8 +140,8 @@ TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
                                                 std::string().max_size(), true);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.written, hint + ">1\n>0\n>0\n");
-  EXPECT_EQ(run.errors, "P26: read error: " +
-                            std::generic_category().message(EIO) + "\n");
+  EXPECT_EQ(run.errors,
+            "P26: read error: " + std::generic_category().message(EIO) + "\n");
   EXPECT_EQ(run.reads_at_end, 1);
 }
 

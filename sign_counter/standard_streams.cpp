@@ -56,10 +56,9 @@ class ConsoleInput : public std::streambuf {
     while (bytes.empty()) {
       DWORD got = 0;
       SetLastError(ERROR_SUCCESS);
-      const BOOL read =
-          ReadConsoleW(console_, units_.data() + kept_,
-                       static_cast<DWORD>(units_.size() - kept_), &got,
-                       nullptr);
+      const BOOL read = ReadConsoleW(console_, units_.data() + kept_,
+                                     static_cast<DWORD>(units_.size() - kept_),
+                                     &got, nullptr);
       if (got == 0 && GetLastError() == ERROR_OPERATION_ABORTED) {
         // Ctrl+C or Ctrl+Break broke off the read. That is no end of the
         // input: the program's control handler, by default the one that
@@ -126,13 +125,12 @@ class ConsoleOutput : public std::streambuf {
       return 0;
     }
     // One unit for each byte of a single-byte code page.
-    const int units = MultiByteToWideChar(1251, 0, bytes_.data(), size,
-                                          units_.data(), size);
+    const int units =
+        MultiByteToWideChar(1251, 0, bytes_.data(), size, units_.data(), size);
     for (int done = 0; done < units;) {
       DWORD written = 0;
       if (!WriteConsoleW(console_, units_.data() + done,
-                         static_cast<DWORD>(units - done), &written,
-                         nullptr) ||
+                         static_cast<DWORD>(units - done), &written, nullptr) ||
           written == 0) {
         errno = EIO;  // for the dialogue's message
         return -1;
@@ -202,11 +200,10 @@ std::string HintForTerminal() {
   std::size_t from_left = hint.size();
   char* to = converted.data();
   std::size_t to_left = converted.size();
-  const bool done =
-      iconv(convert, &from, &from_left, &to, &to_left) !=
-          static_cast<std::size_t>(-1) &&
-      iconv(convert, nullptr, nullptr, &to, &to_left) !=
-          static_cast<std::size_t>(-1);
+  const bool done = iconv(convert, &from, &from_left, &to, &to_left) !=
+                        static_cast<std::size_t>(-1) &&
+                    iconv(convert, nullptr, nullptr, &to, &to_left) !=
+                        static_cast<std::size_t>(-1);
   iconv_close(convert);
   if (!done) {
     return hint;

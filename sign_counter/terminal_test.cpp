@@ -21,8 +21,9 @@ const std::string hint_utf8 =
 
 // Types each line, and Enter, at P26 started in the locale, once it waits;
 // each must be echoed and answered with its count.
-void ExpectTypedLines(const char* locale, const std::string& hint,
-                      std::initializer_list<std::pair<std::string, int>> lines) {
+void ExpectTypedLines(
+    const char* locale, const std::string& hint,
+    std::initializer_list<std::pair<std::string, int>> lines) {
   int master = -1;
   const pid_t pid = terminal::Start(P26_PROGRAM, master, locale);
   ASSERT_GT(pid, 0);
@@ -31,8 +32,8 @@ void ExpectTypedLines(const char* locale, const std::string& hint,
   for (const auto& [line, count] : lines) {
     terminal::Type(master, line + "\n");
     // The echo, then P26's answer and its next prompt.
-    const std::string answer =
-        line + "\r\n" + std::to_string(count) + "\r\n" + (line.empty() ? "" : ">");
+    const std::string answer = line + "\r\n" + std::to_string(count) + "\r\n" +
+                               (line.empty() ? "" : ">");
     EXPECT_EQ(terminal::Read(master, answer.size() + (line.empty() ? 1 : 0)),
               answer);
   }

@@ -15,11 +15,14 @@ TEST(Utf8FromUtf16, ConvertsEveryCharacter) {
   const Case cases[] = {
       {u"", ""},
       {u"Hello, world!\r\n", "Hello, world!\r\n"},
-      {u"\u00E4\u07FF", "\xC3\xA4\xDF\xBF"},               // two bytes
-      {u"\u0800\u041F\uFF01\uFFFF", "\xE0\xA0\x80\xD0\x9F\xEF\xBC\x81\xEF\xBF\xBF"},
+      {u"\u00E4\u07FF", "\xC3\xA4\xDF\xBF"},  // two bytes
+      {u"\u0800\u041F\uFF01\uFFFF",
+       "\xE0\xA0\x80\xD0\x9F\xEF\xBC\x81\xEF\xBF\xBF"},
       {u"\U0001F600\U0010FFFF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},  // pairs
       // Surrogates that are no half of a pair become U+FFFD.
-      {std::u16string(1, u'\xD83D') + u"a", "\xEF\xBF\xBD" "a"},
+      {std::u16string(1, u'\xD83D') + u"a",
+       "\xEF\xBF\xBD"
+       "a"},
       {std::u16string(1, u'\xDE00') + u".", "\xEF\xBF\xBD."},
       {std::u16string{u'\xDE00', u'\xD83D'}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
@@ -34,7 +37,8 @@ TEST(Utf8FromUtf16, GivesNoAsciiByteForAnyOtherUnit) {
   for (char32_t unit = 0x80; unit <= 0xFFFF; ++unit) {
     for (const char byte :
          Utf8FromUtf16(std::u16string(1, static_cast<char16_t>(unit)))) {
-      ASSERT_GE(static_cast<unsigned char>(byte), 0x80) << static_cast<unsigned>(unit);
+      ASSERT_GE(static_cast<unsigned char>(byte), 0x80)
+          << static_cast<unsigned>(unit);
     }
   }
 }

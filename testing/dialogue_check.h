@@ -108,8 +108,7 @@ inline void ExpectDialogue(Dialogue dialogue, const std::string& input,
     const std::streamoff position =
         in.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     ASSERT_GE(position, 0);
-    EXPECT_EQ(input.substr(static_cast<std::size_t>(position)),
-              expected.unread)
+    EXPECT_EQ(input.substr(static_cast<std::size_t>(position)), expected.unread)
         << "where the input was left";
   }
   const TrickleRun run = RunTrickled(dialogue, input);

@@ -20,8 +20,7 @@ namespace terminal {
 // Starts program at a new terminal, in the locale named (LC_ALL). Returns its
 // process id, or -1; master is the terminal's other end, where the test
 // types and reads.
-inline pid_t Start(const char* program, int& master,
-                   const char* locale = "C") {
+inline pid_t Start(const char* program, int& master, const char* locale = "C") {
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
     setenv("LC_ALL", locale, 1);
@@ -88,9 +87,10 @@ struct TypedAheadRun {
 // Runs program at a new terminal, in the C locale, with keys typed before it
 // starts, as keys typed while a program starts wait for its first read: the
 // program starts only once the terminal has echoed the keys as echo, that
-// is, once it holds them all. After it, a shell reads one line from the terminal and shows it
-// with the program's exit status as "[status:line]". Returns the screen from
-// the program's start, up to expected bytes, and the status of that shell.
+// is, once it holds them all. After it, a shell reads one line from the
+// terminal and shows it with the program's exit status as "[status:line]".
+// Returns the screen from the program's start, up to expected bytes, and the
+// status of that shell.
 inline TypedAheadRun RunTypedAhead(const char* program, const std::string& keys,
                                    const std::string& echo,
                                    std::size_t expected) {
