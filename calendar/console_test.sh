@@ -66,21 +66,13 @@ if [ "$windows" = yes ]; then
   check_arguments "/?" "$usage" 0 "" '/?'
 fi
 
-# What the system says of a read from a folder and from a closed standard
-# input, and of a write to a pipe whose reader has left (Wine's C runtime
-# says the same of all three).
-if [ "$windows" = yes ]; then
-  folder="Invalid argument" closed="Invalid argument" pipe="Invalid argument"
-else
-  folder="Is a directory" closed="Bad file descriptor" pipe="Broken pipe"
-fi
-check_unreadable "a folder for input" "$header$prompt" "K17: read error: $folder\n"
-check_closed_input "input closed" "$header$prompt" "K17: read error: $closed\n"
+check_unreadable "a folder for input" "$header$prompt" "K17: read error: $folder_read\n"
+check_closed_input "input closed" "$header$prompt" "K17: read error: $closed_read\n"
 check_full_disk "a full disk" '2 4\n0\n' "K17: write error: No space left on device\n"
 check_full_disk "a full disk for --version" '' \
   "K17: write error: No space left on device\n" --version
 check_output_gone "output lost" "$(printf '2 4\\n%.0s' {1..20000})" \
-  "K17: write error: $pipe\n"
+  "K17: write error: $pipe_write\n"
 
 converse "answers before the rest of a number arrives" \
   '2 4\n1' "$header${prompt}Year 4 Month 2 Days 29\n$prompt" \

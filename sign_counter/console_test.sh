@@ -58,20 +58,12 @@ fresh_run
 printf 'a.\n\n0\n' >"$run/in"
 run_case "-- ends the options" "$run/in" "$hint>1\n>0\n" 0 "" '0\n' --
 
-# What the system says of a read from a folder and from a closed standard
-# input, and of a write to a pipe whose reader has left (Wine's C runtime
-# says the same of all three).
-if [ "$windows" = yes ]; then
-  folder="Invalid argument" closed="Invalid argument" pipe="Invalid argument"
-else
-  folder="Is a directory" closed="Bad file descriptor" pipe="Broken pipe"
-fi
-check_unreadable "a folder for input" "$hint>0\n" "P26: read error: $folder\n"
-check_closed_input "input closed" "$hint>0\n" "P26: read error: $closed\n"
+check_unreadable "a folder for input" "$hint>0\n" "P26: read error: $folder_read\n"
+check_closed_input "input closed" "$hint>0\n" "P26: read error: $closed_read\n"
 check_full_disk "a full disk" 'a.\n\n' "P26: write error: No space left on device\n"
 check_full_disk "a full disk for --help" '' \
   "P26: write error: No space left on device\n" --help
-check_output_gone "output lost" "$lines" "P26: write error: $pipe\n"
+check_output_gone "output lost" "$lines" "P26: write error: $pipe_write\n"
 
 converse "answers before the rest of a line arrives" \
   'a,b;\n(c' "$hint>2\n>" ')\n\n' "2\n>0\n"

@@ -20,6 +20,16 @@ line_end=$1
 shift
 program=("$@")
 windows=$([ "$line_end" = crlf ] && echo yes || echo no)
+# What the system says of a read from a folder and from a closed standard
+# input, and of a write to a pipe whose reader has left (Wine's C runtime
+# says the same of all three).
+if [ "$windows" = yes ]; then
+  folder_read="Invalid argument" closed_read="Invalid argument"
+  pipe_write="Invalid argument"
+else
+  folder_read="Is a directory" closed_read="Bad file descriptor"
+  pipe_write="Broken pipe"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0

@@ -1,0 +1,126 @@
+#pragma once
+
+// Checks a program's answer to its command line in-process: what it writes
+// on its output and error streams and the status it returns.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "streams.h"
+
+namespace testing_command_line {
+
+#ifdef _WIN32
+inline constexpr bool windows = true;
+#else
+inline constexpr bool windows = false;
+#endif
+
+using Answer = std::optional<int> (*)(std::span<char* const>, std::ostream&,
+                                      std::ostream&);
+
+struct Answered {
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+// The answer to the words after the program's name; the output goes to
+// out_buf when one is given.
+inline Answered Run(Answer answer, std::vector<std::string> words,
+                    std::streambuf* out_buf = nullptr) {
+  std::vector<char*> args;
+  for (std::string& word : words) {
+    args.push_back(word.data());
+  }
+  std::ostringstream text;
+  std::ostream out(out_buf != nullptr ? out_buf : text.rdbuf());
+  std::ostringstream err;
+  const std::optional<int> status = answer(args, out, err);
+  return {status, text.str(), err.str()};
+}
+
+// Checks the answers of the program named to every kind of command line:
+// none (the dialogue is to run), --help and /?, --version, every other
+// argument, and an output that cannot be written.
+inline void ExpectAnswers(Answer answer, const std::string& program,
+                          const std::string& version) {
+  for (const auto& words :
+       {std::vector<std::string>{}, std::vector<std::string>{"--"}}) {
+    const Answered run = Run(answer, words);
+    EXPECT_EQ(run.status, std::nullopt);
+    EXPECT_EQ(run.out + run.err, "");
+  }
+
+  const std::string usage_start =
+      "Usage: " + program + " [--help | --version]\n";
+  const std::string help = Run(answer, {"--help"}).out;
+  EXPECT_EQ(help.substr(0, usage_start.size()), usage_start);
+  EXPECT_NE(help.find("\nExit status: 0 "), std::string::npos);
+  EXPECT_EQ(help.find("/?") != std::string::npos, windows);
+  const std::string version_text =
+      program + " (P26 and K17) " + version +
+      "\nCopyright (c) 2026 the P26 and K17 authors.\n"
+      "License: MIT <https://opensource.org/licenses/MIT>.\n";
+  struct Asked {
+    std::vector<std::string> words;
+    std::string out;
+  };
+  const Asked asked[] = {
+      {{"--help"}, help},
+      {{"--help", "file.txt"}, help},
+      {{"file.txt", "--help"}, help},  // options first, as GNU tools take them
+      {{"--version"}, version_text},
+      {{"--version", "--help"}, version_text},
+  };
+  for (const Asked& c : asked) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answered run = Run(answer, c.words);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+  const Answered slash = Run(answer, {"/?"});
+  EXPECT_EQ(slash.status, windows ? 0 : 2);
+  EXPECT_EQ(slash.out, windows ? help : "");
+
+  const std::string try_help = "; try '" + program + " --help'\n";
+  struct Refused {
+    std::vector<std::string> words;
+    std::string what;
+  };
+  const Refused refused[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"-h"}, "unrecognized option '-h'"},
+      {{"--HELP"}, "unrecognized option '--HELP'"},
+      {{"file.txt"}, "unexpected argument 'file.txt'"},
+      {{"a", "b"}, "unexpected argument 'a'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{""}, "unexpected argument ''"},
+      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"--x\x1B[2J'"}, "unrecognized option '--x\\x1B[2J\\x27'"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answered run = Run(answer, c.words);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, program + ": " + c.what + try_help);
+  }
+
+  testing_streams::RecordingOutput full(10);
+  const Answered lost = Run(answer, {"--version"}, &full);
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.err,
+            program + ": write error: " + std::strerror(EPIPE) + "\n");
+}
+
+}  // namespace testing_command_line
