@@ -106,10 +106,11 @@ std::size_t Refill(std::istream& in, std::ostream& out,
 }
 
 // Leaves an input that can be sought, a file, just past the last byte used,
-// unused bytes before the stream buffer's position, so that what reads the
-// file next goes on from there. Asked where it is, a file stream buffer may
-// answer without moving the file itself, so it is also sent there. Pipes and
-// terminals cannot be sought; there both calls fail and change nothing.
+// which lies unused bytes before the stream buffer's position, so that what
+// reads the file next goes on from there. Asked where it is, a file stream
+// buffer may answer without moving the file itself, so it is also sent
+// there. Pipes and terminals cannot be sought; there both calls fail and
+// change nothing.
 void GiveBack(std::streambuf& buf, std::size_t unused) {
   const std::streampos here =
       buf.pubseekoff(-static_cast<std::streamoff>(unused), std::ios_base::cur,
