@@ -153,9 +153,10 @@ void SkipSeparator(std::istream& in, std::ostream& out) {
   }
 }
 
-// Takes the line end (LF, CR LF) typed right after month 0 with it, as a
-// terminal hands over the whole line, so that what reads on after K17 starts
-// on the next line. Anything else after the 0 is left.
+// Takes the line end typed right after month 0 with it (LF, CR LF, or a
+// lone CR, the old Mac line end), as a terminal hands over the whole line,
+// so that what reads on after K17 starts on the next line. Anything else
+// after the 0 is left.
 void TakeLineEnd(std::istream& in, std::ostream& out) {
   if (Peek(in, out) == '\r') {
     in.rdbuf()->sbumpc();
