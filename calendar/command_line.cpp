@@ -15,30 +15,31 @@ constexpr bool windows = true;
 constexpr bool windows = false;
 #endif
 
-constexpr std::string_view usage =
-    "Usage: K17 [--help | --version]\n"
-    "Tells how many days a month has, by the Gregorian calendar from year 1 "
-    "on.\n"
-    "\n"
-    "K17 prompts \"M,Y = \" for a month and a year, separated by white space "
-    "or\n"
-    "a comma, and answers each pair with \"Year Y Month M Days D\"; D is -1 "
-    "for\n"
-    "a pair that names no month. Month 0 ends K17; so does the end of the\n"
-    "input at the prompt.\n"
-    "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n";
+// The texts as the screen shows them, one raw string each.
+constexpr std::string_view usage = R"(Usage: K17 [--help | --version]
+Tells how many days a month has, by the Gregorian calendar from year 1 on.
 
-constexpr std::string_view usage_on_windows =
-    "      /?         the same as --help\n";
+K17 prompts "M,Y = " for a month and a year, whole numbers in the signed
+32-bit range, separated by white space or a comma, and answers each pair
+with "Year Y Month M Days D"; D is -1 for a pair that names no month.
+Month 0 ends K17; so does the end of the input at the prompt.
 
-constexpr std::string_view exit_status =
-    "\n"
-    "Exit status: 0 when the dialogue has ended, 1 when the input holds what\n"
-    "is no number where a month or a year is due (also its end after a\n"
-    "month), could not be read, or the output could not be written, 2 for a\n"
-    "wrong argument.\n";
+      --help     display this help and exit
+      --version  output version information and exit
+)";
+
+constexpr std::string_view usage_on_windows = R"(      /?         the same as --help
+)";
+
+constexpr std::string_view exit_status = R"(
+The arguments are taken in order: the first option decides, and any other
+word is refused only after the options.
+
+Exit status: 0 when the dialogue has ended, 1 when the input could not be
+read, the output could not be written, or the input holds what is no
+number or out of range where a month or a year is due or ends after a
+month, 2 for a wrong argument.
+)";
 
 constexpr std::string_view version =
     "K17 (P26 and K17) " PROGRAM_VERSION

@@ -40,18 +40,21 @@ slash=""
 usage="Usage: K17 [--help | --version]
 Tells how many days a month has, by the Gregorian calendar from year 1 on.
 
-K17 prompts \"M,Y = \" for a month and a year, separated by white space or
-a comma, and answers each pair with \"Year Y Month M Days D\"; D is -1 for
-a pair that names no month. Month 0 ends K17; so does the end of the
-input at the prompt.
+K17 prompts \"M,Y = \" for a month and a year, whole numbers in the signed
+32-bit range, separated by white space or a comma, and answers each pair
+with \"Year Y Month M Days D\"; D is -1 for a pair that names no month.
+Month 0 ends K17; so does the end of the input at the prompt.
 
       --help     display this help and exit
       --version  output version information and exit
 ${slash}
-Exit status: 0 when the dialogue has ended, 1 when the input holds what
-is no number where a month or a year is due (also its end after a
-month), could not be read, or the output could not be written, 2 for a
-wrong argument.
+The arguments are taken in order: the first option decides, and any other
+word is refused only after the options.
+
+Exit status: 0 when the dialogue has ended, 1 when the input could not be
+read, the output could not be written, or the input holds what is no
+number or out of range where a month or a year is due or ends after a
+month, 2 for a wrong argument.
 "
 usage=${usage//$'\n'/\\n}
 check_arguments "--help" "$usage" 0 "" --help

@@ -13,25 +13,29 @@ constexpr bool windows = true;
 constexpr bool windows = false;
 #endif
 
-constexpr std::string_view usage =
-    "Usage: P26 [--help | --version]\n"
-    "Counts the punctuation signs of each line of standard input.\n"
-    "\n"
-    "P26 first writes a hint in Russian that an empty line ends it, then\n"
-    "answers each line with \">\" and the number of the signs . ? ! , ; : -\n"
-    "\" ( ) in it. The empty line is answered too, with 0, and ends P26; so\n"
-    "does the end of the input.\n"
-    "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n";
+// The texts as the screen shows them, one raw string each.
+constexpr std::string_view usage = R"(Usage: P26 [--help | --version]
+Counts the punctuation signs of each line of standard input.
 
-constexpr std::string_view usage_on_windows =
-    "      /?         the same as --help\n";
+P26 first writes a hint in Russian that an empty line ends it. It writes
+the prompt ">" before each line it reads and answers the line with the
+number of the signs . ? ! , ; : - " ( ) in it and a line end. The empty
+line is answered too, with 0, and ends P26; so does the end of the input.
 
-constexpr std::string_view exit_status =
-    "\n"
-    "Exit status: 0 when the dialogue has ended, 1 when the input could not\n"
-    "be read or the output could not be written, 2 for a wrong argument.\n";
+      --help     display this help and exit
+      --version  output version information and exit
+)";
+
+constexpr std::string_view usage_on_windows = R"(      /?         the same as --help
+)";
+
+constexpr std::string_view exit_status = R"(
+The arguments are taken in order: the first option decides, and any other
+word is refused only after the options.
+
+Exit status: 0 when the dialogue has ended, 1 when the input could not
+be read or the output could not be written, 2 for a wrong argument.
+)";
 
 constexpr std::string_view version =
     "P26 (P26 and K17) " PROGRAM_VERSION

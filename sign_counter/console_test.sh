@@ -27,14 +27,17 @@ slash=""
 usage="Usage: P26 [--help | --version]
 Counts the punctuation signs of each line of standard input.
 
-P26 first writes a hint in Russian that an empty line ends it, then
-answers each line with \">\" and the number of the signs . ? ! , ; : -
-\" ( ) in it. The empty line is answered too, with 0, and ends P26; so
-does the end of the input.
+P26 first writes a hint in Russian that an empty line ends it. It writes
+the prompt \">\" before each line it reads and answers the line with the
+number of the signs . ? ! , ; : - \" ( ) in it and a line end. The empty
+line is answered too, with 0, and ends P26; so does the end of the input.
 
       --help     display this help and exit
       --version  output version information and exit
 ${slash}
+The arguments are taken in order: the first option decides, and any other
+word is refused only after the options.
+
 Exit status: 0 when the dialogue has ended, 1 when the input could not
 be read or the output could not be written, 2 for a wrong argument.
 "
@@ -58,8 +61,8 @@ fresh_run
 printf 'a.\n\n0\n' >"$run/in"
 run_case "-- ends the options" "$run/in" "$hint>1\n>0\n" 0 "" '0\n' --
 
-check_unreadable "a folder for input" "$hint>0\n" "P26: read error: $folder_read\n"
-check_closed_input "input closed" "$hint>0\n" "P26: read error: $closed_read\n"
+check_unreadable "a folder for input" "$hint>" "P26: read error: $folder_read\n"
+check_closed_input "input closed" "$hint>" "P26: read error: $closed_read\n"
 check_full_disk "a full disk" 'a.\n\n' "P26: write error: No space left on device\n"
 check_full_disk "a full disk for --help" '' \
   "P26: write error: No space left on device\n" --help

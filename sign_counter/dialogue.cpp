@@ -181,10 +181,11 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       last = text.back();
     }
   }
-  if (!ended) {
-    // The input has ended (or could not be read, or the output has failed).
-    // A last line without a line feed is answered like any other; the end of
-    // the input is then answered as the empty line.
+  if (!ended && failure.empty()) {
+    // The input has ended (or the output has failed). A last line without a
+    // line feed is answered like any other; the end of the input is then
+    // answered as the empty line. After a read error neither is: the line
+    // cut off by it was not read whole, and the end was never reached.
     if (length > 0) {
       AppendAnswer(answers, used, count, true);
     }

@@ -135,14 +135,31 @@ TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   EXPECT_EQ(run.unread, "c\nd\ne\n\n");
 }
 
-TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
-  const auto run = testing_streams::RunTrickled(WithHint, "a.\nb",
-                                                std::string().max_size(), true);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.written, hint + ">1\n>0\n>0\n");
-  EXPECT_EQ(run.errors,
-            "P26: read error: " + std::generic_category().message(EIO) + "\n");
-  EXPECT_EQ(run.reads_at_end, 1);
+TEST(Dialogue, AfterAReadErrorAnswersOnlyTheWholeLinesRead) {
+  // Neither the line that the error cut off nor the end of the input, which
+  // was never reached, is answered; the prompt for the line stays.
+  const std::string message =
+      "P26: read error: " + std::generic_category().message(EIO) + "\n";
+  const struct {
+    const char* name;
+    std::string input;  // the read after it fails
+    std::string answers;
+  } cases[] = {
+      {"before any line", "", ">"},
+      {"after two whole lines", "a.\nb,c;\n", ">1\n>2\n>"},
+      {"in the middle of a line", "a.\nb", ">1\n>"},
+      {"in the middle of a CR LF", "a.\r", ">"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = testing_streams::RunTrickled(
+        WithHint, c.input, std::string().max_size(), true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.written, hint + c.answers);
+    EXPECT_EQ(run.errors, message);
+    EXPECT_EQ(run.reads_at_end, 1);
+    EXPECT_EQ(run.unflushed_at_end, 0U);
+  }
 }
 
 }  // namespace

@@ -177,19 +177,50 @@ int RunOnStandardStreams(Dialogue dialogue) {
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
 
-// The hint in the encoding of the user's locale, which a terminal shows: its
-// Windows-1251 bytes where that encoding has no such letters (the C locale)
-// or cannot be converted to.
+// The encoding that the name of the user's locale gives, as POSIX looks the
+// name up for the character type: LC_ALL, LC_CTYPE, LANG, the first that is
+// set and not empty. It is the part after the dot, before any modifier:
+// "UTF-8" of "ru_RU.UTF-8" and of "sr_RS.UTF-8@latin"; empty where the name
+// gives none ("ru_RU", "C").
+std::string EncodingInLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') {
+      continue;
+    }
+    const std::string_view name = value;
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) {
+      return "";
+    }
+    const std::string_view encoding = name.substr(dot + 1);
+    return std::string(encoding.substr(0, encoding.find('@')));
+  }
+  return "";
+}
+
+// The hint in the encoding of the user's locale, which a terminal shows. A
+// locale that is named but not installed here (common over ssh) still says
+// its encoding in its name. The hint keeps its Windows-1251 bytes where the
+// encoding has no such letters (the C locale), is not known or cannot be
+// converted to.
 std::string HintForTerminal() {
   std::string hint(leave_hint);
-  if (std::setlocale(LC_CTYPE, "") == nullptr) {
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    codeset = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, "C");  // nothing else here depends on it
+  } else {
+    codeset = EncodingInLocaleName();
+  }
+  if (codeset.empty()) {
     return hint;
   }
-  const std::string codeset = nl_langinfo(CODESET);
-  std::setlocale(LC_CTYPE, "C");  // nothing else here depends on it
   const iconv_t convert = iconv_open(codeset.c_str(), "CP1251");
   if (convert == reinterpret_cast<iconv_t>(-1)) {
     return hint;

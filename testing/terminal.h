@@ -13,17 +13,30 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace terminal {
 
-// Starts program at a new terminal, in the locale named (LC_ALL). Returns its
-// process id, or -1; master is the terminal's other end, where the test
-// types and reads.
-inline pid_t Start(const char* program, int& master, const char* locale = "C") {
+// The locale variables a program is started with, as name and value; every
+// other one of LC_ALL, LC_CTYPE and LANG is unset.
+using LocaleVariables =
+    std::initializer_list<std::pair<const char*, const char*>>;
+
+// Starts program at a new terminal, with the locale variables given (by
+// default LC_ALL=C). Returns its process id, or -1; master is the terminal's
+// other end, where the test types and reads.
+inline pid_t Start(const char* program, int& master,
+                   LocaleVariables locale = {{"LC_ALL", "C"}}) {
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
-    setenv("LC_ALL", locale, 1);
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      unsetenv(name);
+    }
+    for (const auto& [name, value] : locale) {
+      setenv(name, value, 1);
+    }
     execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
