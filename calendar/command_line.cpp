@@ -28,7 +28,8 @@ Month 0 ends K17; so does the end of the input at the prompt.
       --version  output version information and exit
 )";
 
-constexpr std::string_view usage_on_windows = R"(      /?         the same as --help
+constexpr std::string_view usage_on_windows =
+    R"(      /?         the same as --help
 )";
 
 constexpr std::string_view exit_status = R"(

@@ -26,7 +26,8 @@ line is answered too, with 0, and ends P26; so does the end of the input.
       --version  output version information and exit
 )";
 
-constexpr std::string_view usage_on_windows = R"(      /?         the same as --help
+constexpr std::string_view usage_on_windows =
+    R"(      /?         the same as --help
 )";
 
 constexpr std::string_view exit_status = R"(

@@ -47,7 +47,8 @@ void ExpectTypedLines(
 
 TEST(Terminal, AnswersTypedLinesUntilTheEmptyOne) {
   // The C locale has no Cyrillic letters: the hint keeps its bytes.
-  ExpectTypedLines({{"LC_ALL", "C"}}, hint_1251, {{"Hello, world!", 2}, {"", 0}});
+  ExpectTypedLines({{"LC_ALL", "C"}}, hint_1251,
+                   {{"Hello, world!", 2}, {"", 0}});
 }
 
 TEST(Terminal, WritesTheHintInAUtf8LocaleAsUtf8AndCountsAnyScript) {
@@ -70,8 +71,9 @@ TEST(Terminal, TakesTheEncodingFromALocaleNamedButNotInstalled) {
   ExpectTypedLines({{"LANG", "uk_UA.UTF-8"}}, hint_utf8, lines);
   ExpectTypedLines({{"LC_ALL", "ru_RU.KOI8-R"}, {"LANG", "ru_RU.UTF-8"}},
                    hint_koi8_r, lines);
-  ExpectTypedLines({{"LC_CTYPE", "sr_RS.UTF-8@latin"}, {"LANG", "ru_RU.CP1251"}},
-                   hint_utf8, lines);
+  ExpectTypedLines(
+      {{"LC_CTYPE", "sr_RS.UTF-8@latin"}, {"LANG", "ru_RU.CP1251"}}, hint_utf8,
+      lines);
   ExpectTypedLines({{"LC_ALL", ""}, {"LANG", "ru_RU.KOI8-R"}}, hint_koi8_r,
                    lines);
   ExpectTypedLines({{"LANG", "C.UTF-8"}, {"LC_CTYPE", "ru_RU.KOI8-R"}},
