@@ -123,7 +123,8 @@ void GiveBack(std::streambuf& buf, std::size_t unused) {
 }  // namespace
 
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                std::string_view hint) {
+                std::string_view hint,
+                const std::function<std::string()>& write_reason) {
   std::string answers(std::max(answer_room, hint.size() + 2), '\0');
   std::size_t used = hint.copy(answers.data(), hint.size());
   answers[used++] = '\n';
@@ -195,7 +196,9 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
   out.flush();
   if (!out && failure.empty()) {
     // Nothing has been called since the write that failed.
-    failure = std::string("write error: ") + std::strerror(errno);
+    failure =
+        "write error: " +
+        (write_reason ? write_reason() : std::string(std::strerror(errno)));
   }
   if (!in.bad()) {
     GiveBack(*in.rdbuf(), unused);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 // "Пустую строку для выхода" ("an empty line to leave"), the hint P26 writes
@@ -17,5 +19,9 @@ inline constexpr std::string_view leave_hint =
 // in one line on err. An input that can be sought (a file) is left just past
 // the last byte used: the line feed of the empty line that ended it, or on
 // Windows the Ctrl+Z that ended the text.
+//
+// write_reason says why a write has failed, asked right after it; without
+// it, the reason is the C library's text for errno.
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                std::string_view hint);
+                std::string_view hint,
+                const std::function<std::string()>& write_reason = {});

@@ -1,6 +1,8 @@
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "command_line.h"
@@ -17,7 +19,8 @@ int main(int argc, char** argv) {
     return *status;
   }
   return RunOnStandardStreams(
-      [](std::istream& in, std::ostream& out, std::string_view hint) {
-        return RunDialogue(in, out, std::cerr, hint);
+      [](std::istream& in, std::ostream& out, std::string_view hint,
+         const std::function<std::string()>& write_reason) {
+        return RunDialogue(in, out, std::cerr, hint, write_reason);
       });
 }

@@ -26,13 +26,9 @@ constexpr std::size_t read_buffer = (std::size_t{1} << 16) + 1;
 #include <io.h>
 #include <windows.h>
 
-#include <array>
 #include <optional>
-#include <streambuf>
-#include <system_error>
-#include <utility>
 
-#include "utf16.h"
+#include "console.h"
 
 namespace {
 
@@ -42,117 +38,13 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-// What is typed at a console, read through ReadConsoleW and handed on as
-// UTF-8.
-class ConsoleInput : public std::streambuf {
- public:
-  explicit ConsoleInput(HANDLE console) : console_(console) {}
-
- protected:
-  int_type underflow() override {
-    std::string bytes;
-    // A read that brings only the first half of a surrogate pair gives no
-    // byte yet; the next read brings the rest.
-    while (bytes.empty()) {
-      DWORD got = 0;
-      SetLastError(ERROR_SUCCESS);
-      const BOOL read = ReadConsoleW(console_, units_.data() + kept_,
-                                     static_cast<DWORD>(units_.size() - kept_),
-                                     &got, nullptr);
-      if (got == 0 && GetLastError() == ERROR_OPERATION_ABORTED) {
-        // Ctrl+C or Ctrl+Break broke off the read. That is no end of the
-        // input: the program's control handler, by default the one that
-        // ends it, runs on a thread of its own, and the read is made again
-        // in case the program is to go on.
-        continue;
-      }
-      if (!read) {
-        // The one way a stream buffer can say that a read failed; the
-        // dialogue catches it, as it does a file stream buffer's.
-        throw std::ios_base::failure(
-            "console read", std::error_code(EIO, std::generic_category()));
-      }
-      if (got == 0 && kept_ == 0) {
-        return traits_type::eof();
-      }
-      // At the end of the input, a half pair kept back stands alone.
-      const std::u16string_view units(units_.data(), kept_ + got);
-      const std::size_t complete = got != 0 ? CompleteUnits(units) : kept_;
-      bytes = Utf8FromUtf16(units.substr(0, complete));
-      kept_ = units.size() - complete;
-      if (kept_ != 0) {
-        units_[0] = units[complete];
-      }
-    }
-    bytes_ = std::move(bytes);
-    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
-    return traits_type::to_int_type(bytes_[0]);
-  }
-
- private:
-  HANDLE console_;
-  // A few thousand units a read: very large console reads can fail on older
-  // Windows.
-  std::array<char16_t, 4096> units_{};
-  std::size_t kept_ = 0;  // 1 when units_[0] is the half of a pair kept back
-  std::string bytes_;
-};
-
-// What the dialogue writes, Windows-1251 text, shown at a console through
-// WriteConsoleW, as the letters it spells in any console code page.
-class ConsoleOutput : public std::streambuf {
- public:
-  explicit ConsoleOutput(HANDLE console) : console_(console) {
-    setp(bytes_.data(), bytes_.data() + bytes_.size());
-  }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (sync() != 0) {
-      return traits_type::eof();
-    }
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
-  }
-
-  int sync() override {
-    const int size = static_cast<int>(pptr() - pbase());
-    setp(bytes_.data(), bytes_.data() + bytes_.size());
-    if (size == 0) {
-      return 0;
-    }
-    // One unit for each byte of a single-byte code page.
-    const int units =
-        MultiByteToWideChar(1251, 0, bytes_.data(), size, units_.data(), size);
-    for (int done = 0; done < units;) {
-      DWORD written = 0;
-      if (!WriteConsoleW(console_, units_.data() + done,
-                         static_cast<DWORD>(units - done), &written, nullptr) ||
-          written == 0) {
-        errno = EIO;  // for the dialogue's message
-        return -1;
-      }
-      done += static_cast<int>(written);
-    }
-    return units == size ? 0 : -1;
-  }
-
- private:
-  HANDLE console_;
-  std::array<char, 4096> bytes_{};
-  std::array<wchar_t, 4096> units_{};
-};
-
 }  // namespace
 
 int RunOnStandardStreams(Dialogue dialogue) {
   const HANDLE input_handle = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
 
-  ConsoleInput console_input(input_handle);
+  ConsoleInput console_input(ReadFromConsole(input_handle));
   std::optional<__gnu_cxx::stdio_filebuf<char>> file_input;
   std::streambuf* input = &console_input;
   if (!IsConsole(input_handle)) {
@@ -164,10 +56,13 @@ int RunOnStandardStreams(Dialogue dialogue) {
   std::istream in(input);
 
   // Elsewhere the C runtime writes each LF as CR LF.
-  ConsoleOutput console_output(output_handle);
-  std::ostream console_out(&console_output);
-  std::ostream& out = IsConsole(output_handle) ? console_out : std::cout;
-  return dialogue(in, out, leave_hint);
+  if (!IsConsole(output_handle)) {
+    return dialogue(in, std::cout, leave_hint, {});
+  }
+  ConsoleOutput console_output(WriteToConsole(output_handle));
+  std::ostream out(&console_output);
+  return dialogue(in, out, leave_hint,
+                  [&] { return WindowsReason(console_output.error()); });
 }
 
 #else
@@ -259,7 +154,7 @@ int RunOnStandardStreams(Dialogue dialogue) {
 #endif
   const std::string hint =
       isatty(STDOUT_FILENO) ? HintForTerminal() : std::string(leave_hint);
-  return dialogue(in, std::cout, hint);
+  return dialogue(in, std::cout, hint, {});
 }
 
 #endif

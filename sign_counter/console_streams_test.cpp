@@ -1,0 +1,149 @@
+// P26's console reading and writing, with the console's answers scripted.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "dialogue.h"
+
+namespace {
+
+// One scripted answer to a read: the units it brings, whether it succeeds,
+// and the error it leaves.
+struct Answer {
+  std::wstring units;
+  BOOL ok = TRUE;
+  DWORD error = ERROR_SUCCESS;
+};
+
+// A console that answers reads from a script, recording the size of each
+// request; once the script is done, every read fails, so that a read too
+// many shows.
+struct ScriptedConsole {
+  std::deque<Answer> script;
+  std::vector<DWORD> requests;
+
+  ReadUnits Reader() {
+    return [this](wchar_t* units, DWORD room) {
+      requests.push_back(room);
+      if (script.empty()) {
+        return ConsoleCall{FALSE, 0, ERROR_INVALID_HANDLE};
+      }
+      const Answer answer = script.front();
+      script.pop_front();
+      EXPECT_LE(answer.units.size(), room);
+      answer.units.copy(units, answer.units.size());
+      return ConsoleCall{answer.ok, static_cast<DWORD>(answer.units.size()),
+                         answer.error};
+    };
+  }
+};
+
+// P26's dialogue on the scripted console; its status, output and errors.
+struct Conversation {
+  int status;
+  std::string output;
+  std::string errors;
+};
+
+Conversation Converse(ScriptedConsole& console) {
+  ConsoleInput input(console.Reader());
+  std::istream in(&input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunDialogue(in, out, err, "hint");
+  return {status, out.str(), err.str()};
+}
+
+TEST(ConsoleInput, TakesAReadBrokenOffByCtrlCForNoEnd) {
+  ScriptedConsole console{{{L"a.\r\n"},
+                           {L"", TRUE, ERROR_OPERATION_ABORTED},
+                           {L"", FALSE, ERROR_OPERATION_ABORTED},
+                           {L"b,c;\r\n"},
+                           {L"\r\n"}},
+                          {}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "hint\n>1\n>2\n>0\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(console.script.empty());
+}
+
+TEST(ConsoleInput, EndsAtCtrlZThenEnter) {
+  ScriptedConsole console{{{L"a.\r\n"}, {L"\x1A\r\n"}}, {}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "hint\n>1\n>0\n");
+  EXPECT_TRUE(console.script.empty());
+}
+
+TEST(ConsoleInput, PutsTogetherASurrogatePairSplitAcrossReads) {
+  // U+1F600 and U+00AB (a guillemet, no sign), then "," and the line end.
+  ScriptedConsole console{{{L"x\xD83D"}, {L"\xDE00\xAB,\r\n"}, {L"\r\n"}}, {}};
+  ConsoleInput input(console.Reader());
+  std::istream in(&input);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "x\xF0\x9F\x98\x80\xC2\xAB,\r");
+  EXPECT_EQ(console.requests, (std::vector<DWORD>{16'384, 16'383}));
+}
+
+TEST(ConsoleInput, AsksForHalfAsMuchWhenTheConsoleLacksMemory) {
+  ScriptedConsole console{{{L"", FALSE, ERROR_NOT_ENOUGH_MEMORY},
+                           {L"", FALSE, ERROR_NOT_ENOUGH_MEMORY},
+                           {L"a.\r\n"},
+                           {L"\r\n"}},
+                          {}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "hint\n>1\n>0\n");
+  // The request stays at the size that worked.
+  EXPECT_EQ(console.requests,
+            (std::vector<DWORD>{16'384, 8'192, 4'096, 4'096}));
+}
+
+TEST(ConsoleInput, SaysWhyAReadFailed) {
+  ScriptedConsole console{{{L"a.\r\n"}, {L"", FALSE, ERROR_ACCESS_DENIED}}, {}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "hint\n>1\n>");
+  EXPECT_EQ(run.errors,
+            "P26: read error: " + WindowsReason(ERROR_ACCESS_DENIED) + "\n");
+  EXPECT_NE(WindowsReason(ERROR_ACCESS_DENIED), "");
+}
+
+TEST(ConsoleOutput, WritesEachLineFeedAsCrLfInTheLettersOfTheText) {
+  std::wstring shown;
+  ConsoleOutput output([&shown](const wchar_t* units, DWORD size) {
+    // Takes at most three units at a time, so that writes are made again.
+    const DWORD taken = size < 3 ? size : 3;
+    shown.append(units, taken);
+    return ConsoleCall{TRUE, taken, ERROR_SUCCESS};
+  });
+  std::ostream out(&output);
+  out << "\xCF\xF3\n>1\n" << std::flush;
+  EXPECT_TRUE(out.good());
+  EXPECT_EQ(shown, L"\x041F\x0443\r\n>1\r\n");
+}
+
+TEST(ConsoleOutput, SaysWhyAWriteFailed) {
+  ConsoleOutput output([](const wchar_t*, DWORD) {
+    return ConsoleCall{FALSE, 0, ERROR_INVALID_HANDLE};
+  });
+  std::ostream out(&output);
+  std::istringstream in("a.\n\n");
+  std::ostringstream err;
+  EXPECT_EQ(RunDialogue(in, out, err, "hint",
+                        [&] { return WindowsReason(output.error()); }),
+            1);
+  EXPECT_EQ(err.str(),
+            "P26: write error: " + WindowsReason(ERROR_INVALID_HANDLE) + "\n");
+}
+
+}  // namespace
