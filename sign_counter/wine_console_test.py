@@ -103,10 +103,12 @@ class P26AtTheConsole(unittest.TestCase):
         self.assertEqual(screen[-3:], ["1700", ">", "0"])
 
     def test_ends_at_ctrl_z_then_enter(self):
+        # Ctrl+Z ends the text where it is typed: the signs after it are not
+        # counted, as they would be if the mark never arrived.
         console = self.start([P26])
-        screen = self.converse(console, ["a.", "\x1a"])
+        screen = self.converse(console, ["a.", "\x1a,,,"])
         self.assertEqual(console.status, 0)
-        self.assertEqual(screen, [HINT, ">a.", "1", ">", "0"])
+        self.assertEqual(screen, [HINT, ">a.", "1", ">^Z,,,", "0"])
 
     def test_leaves_the_code_pages_alone(self):
         console = self.watched()

@@ -43,6 +43,11 @@ class Console:
             try:
                 size = struct.pack("HHHH", ROWS, COLUMNS, 0, 0)
                 fcntl.ioctl(0, termios.TIOCSWINSZ, size)
+                # With no suspend character, a typed Ctrl+Z reaches Wine's
+                # console as the key it is, not as SIGTSTP to Wine.
+                attributes = termios.tcgetattr(0)
+                attributes[6][termios.VSUSP] = b"\0"
+                termios.tcsetattr(0, termios.TCSANOW, attributes)
                 os.chdir(cwd)
                 argv = list(emulator) + list(command)
                 os.execvpe(argv[0], argv, env)
