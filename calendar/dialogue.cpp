@@ -50,9 +50,11 @@ int Peek(std::istream& in, std::ostream& out) {
   const int c = buf.sgetc();
   if (c == eof || (ctrl_z_ends_text && c == 0x1A)) {
     // Remembered, so that a terminal is not asked again after Ctrl-D. The
-    // mark that ends the text is used up.
+    // mark that ends the text is used up; failbit tells its end from the
+    // stream's own.
     if (c != eof) {
       buf.sbumpc();
+      in.setstate(std::ios_base::failbit);
     }
     in.setstate(std::ios_base::eofbit);
     return eof;
@@ -187,8 +189,10 @@ void WriteAnswer(std::ostream& out, int Y, int M, int days) {
 // Leaves an input that can be sought, a file, at the stream buffer's
 // position, so that what reads the file next goes on from there. Asked where
 // it is, a file stream buffer may answer without moving the file itself, so
-// it is also sent there. Pipes and terminals cannot be sought; there both
-// calls fail and change nothing.
+// it is also sent there. On POSIX systems pipes and terminals cannot be
+// sought: both calls fail and change nothing. On Windows a seek on a pipe
+// succeeds and does no harm, since reads from a pipe ignore the position;
+// a console is never sought (it has a stream buffer of its own).
 void LeaveInputHere(std::streambuf& buf) {
   const std::streampos here =
       buf.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
@@ -199,7 +203,8 @@ void LeaveInputHere(std::streambuf& buf) {
 
 }  // namespace
 
-int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err) {
+int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
+                bool console) {
   Write(out, "K17, Quenlor\n'0' month for exit\n");
   std::string failure;  // why the dialogue could not go on
   // A file stream buffer reports a read error (a closed standard input, a
@@ -212,9 +217,10 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err) {
       if (!M.value) {
         if (!M.problem.empty()) {
           failure = "cannot read the month: " + M.problem;
-        } else if (out) {
+        } else if (out && !(console && !in.fail())) {
           // The input ended at the prompt: its line is ended, so that what
-          // is written next starts on a line of its own.
+          // is written next starts on a line of its own. At a console the
+          // Enter typed after Ctrl+Z at the start of a line has done that.
           Write(out, "\n");
         }
         break;

@@ -12,4 +12,13 @@
 // An input that can be sought (a file) is left just past the last byte used:
 // the month 0 that ended it and the line end right after it, or on Windows
 // the Ctrl+Z that ended the text.
-int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err);
+//
+// With console, in is a Windows console, whose own end of the input (Ctrl+Z
+// at the start of a line, then Enter) has ended the prompt's line already.
+int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
+                bool console);
+
+// The dialogue on anything but a Windows console.
+inline int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err) {
+  return RunDialogue(in, out, err, false);
+}

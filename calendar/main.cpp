@@ -6,6 +6,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+
+#include "console_input.h"
 #endif
 
 #include "command_line.h"
@@ -22,6 +25,15 @@ int main(int argc, char** argv) {
     return *status;
   }
 #ifdef _WIN32
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(input, &mode)) {
+    // Read as UTF-16, whatever the console's code page, and handed on as
+    // UTF-8.
+    ConsoleInput console(ReadFromConsole(input));
+    std::istream in(&console);
+    return RunDialogue(in, std::cout, std::cerr, true);
+  }
   // In binary, so that the position in a file is that of its bytes; the
   // dialogue takes CR LF as white space and Ctrl+Z as the end of the text,
   // as the C runtime's text mode would.

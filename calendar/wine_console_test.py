@@ -38,6 +38,36 @@ class K17AtTheConsole(unittest.TestCase):
         )
         self.assertEqual(status, 0)
 
+    def converse(self, typed):
+        """Types each line once the prompt for it shows; returns the exit
+        status and the console, once K17 has ended."""
+        with tempfile.TemporaryDirectory() as cwd:
+            console = Console(EMULATOR, [K17], cwd)
+            for count, line in enumerate(typed, 1):
+                shown = console.wait_for(
+                    lambda lines: sum(l.startswith(PROMPT) for l in lines) >= count
+                )
+                self.assertTrue(shown and shown[-1].startswith(PROMPT), shown)
+                console.type(line + "\r")
+            return console.finish(), console
+
+    def test_ends_at_ctrl_z_then_enter_without_a_blank_line(self):
+        # A mark that never arrived would leave K17 waiting, to be killed.
+        status, console = self.converse(["2 2024", "\x1a"])
+        self.assertEqual(status, 0)
+        lines = console.lines()
+        self.assertEqual(lines[-2:], ["Year 2024 Month 2 Days 29", "M,Y = ^Z"])
+        # The Enter after Ctrl+Z ended that line; K17 adds no line end.
+        self.assertEqual(console.cursor_line(), len(lines))
+
+    def test_quotes_what_was_typed_as_its_utf8_bytes(self):
+        status, console = self.converse(["ä😀 5"])
+        self.assertEqual(status, 1)
+        self.assertEqual(
+            console.lines()[-1],
+            "K17: cannot read the month: '\\xC3\\xA4\\xF0\\x9F\\x98\\x80' is not a number",
+        )
+
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])

@@ -109,8 +109,10 @@ std::size_t Refill(std::istream& in, std::ostream& out,
 // which lies unused bytes before the stream buffer's position, so that what
 // reads the file next goes on from there. Asked where it is, a file stream
 // buffer may answer without moving the file itself, so it is also sent
-// there. Pipes and terminals cannot be sought; there both calls fail and
-// change nothing.
+// there. On POSIX systems pipes and terminals cannot be
+// sought: both calls fail and change nothing. On Windows a seek on a pipe
+// succeeds and does no harm, since reads from a pipe ignore the position;
+// a console is never sought (it has a stream buffer of its own).
 void GiveBack(std::streambuf& buf, std::size_t unused) {
   const std::streampos here =
       buf.pubseekoff(-static_cast<std::streamoff>(unused), std::ios_base::cur,

@@ -78,6 +78,10 @@ class Console:
             lines.pop()
         return lines
 
+    def cursor_line(self):
+        """The index in lines() of the line that the cursor stands on."""
+        return len(self.screen.history.top) + self.screen.cursor.y
+
     def wait_for(self, done, limit=LIMIT):
         """Reads screen updates until done(lines) holds, the program has
         closed the terminal, or the time limit has passed; returns the

@@ -1,0 +1,127 @@
+// K17's console reading, with the console's answers scripted.
+
+#include "console_input.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <istream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dialogue.h"
+
+namespace {
+
+// One scripted answer to a read: the units it brings, whether it succeeds,
+// and the error it leaves.
+struct Answer {
+  std::wstring units;
+  BOOL ok = TRUE;
+  DWORD error = ERROR_SUCCESS;
+};
+
+// A console that answers reads from a script and records the size of each
+// request; a read past the script fails, so that a read too many shows.
+struct ScriptedConsole {
+  std::deque<Answer> script;
+  std::vector<DWORD> requests = {};
+
+  ReadUnits Reader() {
+    return [this](wchar_t* units, DWORD room) {
+      requests.push_back(room);
+      if (script.empty()) {
+        return ConsoleRead{FALSE, 0, ERROR_INVALID_HANDLE};
+      }
+      const Answer answer = script.front();
+      script.pop_front();
+      EXPECT_LE(answer.units.size(), room);
+      answer.units.copy(units, answer.units.size());
+      return ConsoleRead{answer.ok, static_cast<DWORD>(answer.units.size()),
+                         answer.error};
+    };
+  }
+};
+
+struct Conversation {
+  int status;
+  std::string output;
+  std::string errors;
+};
+
+// K17's dialogue at the scripted console.
+Conversation Converse(ScriptedConsole& console) {
+  ConsoleInput input(console.Reader());
+  std::istream in(&input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunDialogue(in, out, err, true);
+  return {status, out.str(), err.str()};
+}
+
+const std::string header = "K17, Quenlor\n'0' month for exit\n";
+
+TEST(ConsoleInput, TakesAReadBrokenOffByCtrlCForNoEnd) {
+  ScriptedConsole console{{{L"2 2024\r\n"},
+                           {L"", TRUE, ERROR_OPERATION_ABORTED},
+                           {L"", FALSE, ERROR_OPERATION_ABORTED},
+                           {L"0\r\n"}}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, header + "M,Y = Year 2024 Month 2 Days 29\nM,Y = ");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(console.script.empty());
+}
+
+TEST(ConsoleInput, EndsAtCtrlZThenEnterWithoutALineEndOfItsOwn) {
+  // The Enter has ended the prompt's line on the screen.
+  ScriptedConsole console{{{L"2 2024\r\n"}, {L"\x1A\r\n"}}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, header + "M,Y = Year 2024 Month 2 Days 29\nM,Y = ");
+  EXPECT_TRUE(console.script.empty());
+}
+
+TEST(ConsoleInput, EndsTheTextAtCtrlZLaterInALine) {
+  // The prompt written after the mark was read stands on the line that the
+  // Enter has left, and is ended.
+  ScriptedConsole console{{{L"2 2024 \x1A 3 5\r\n"}}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, header + "M,Y = Year 2024 Month 2 Days 29\nM,Y = \n");
+}
+
+TEST(ConsoleInput, HandsOnUtf8WithSurrogatePairsSplitAcrossReads) {
+  // "ä" and U+1F600, whose two halves come in two reads.
+  ScriptedConsole console{{{L"\xE4\xD83D"}, {L"\xDE00 1\r\n"}}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "K17: cannot read the month: '\\xC3\\xA4\\xF0\\x9F\\x98\\x80' is "
+            "not a number\n");
+  EXPECT_EQ(console.requests, (std::vector<DWORD>{16'384, 16'383}));
+}
+
+TEST(ConsoleInput, AsksForHalfAsMuchWhenTheConsoleLacksMemory) {
+  ScriptedConsole console{{{L"", FALSE, ERROR_NOT_ENOUGH_MEMORY},
+                           {L"", FALSE, ERROR_NOT_ENOUGH_MEMORY},
+                           {L"0\r\n"}}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(console.requests, (std::vector<DWORD>{16'384, 8'192, 4'096}));
+}
+
+TEST(ConsoleInput, SaysWhyAReadFailed) {
+  ScriptedConsole console{{{L"", FALSE, ERROR_ACCESS_DENIED}}};
+  const Conversation run = Converse(console);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, header + "M,Y = ");
+  const std::string reason =
+      std::system_category().message(ERROR_ACCESS_DENIED);
+  EXPECT_NE(reason, "");
+  EXPECT_EQ(run.errors, "K17: read error: " + reason + "\n");
+}
+
+}  // namespace
