@@ -91,7 +91,7 @@ std::size_t Refill(std::istream& in, std::ostream& out,
       return 0;
     }
     const std::streamsize held = buf.in_avail();
-    const std::streamsize size = static_cast<std::streamsize>(chunk.size());
+    const auto size = static_cast<std::streamsize>(chunk.size());
     const std::streamsize got = buf.sgetn(chunk.data(), std::min(held, size));
     if (got <= 0) {
       in.setstate(std::ios_base::eofbit);

@@ -36,8 +36,8 @@ inline std::uint32_t ClassifyBytes(const char* p) {
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < block; ++i) {
     const auto byte = static_cast<unsigned char>(p[i]);
-    bits |= std::uint32_t{sign_table[byte]} << i | std::uint32_t{byte == '\n'}
-                                                       << (block + i);
+    bits |= static_cast<std::uint32_t>(sign_table[byte]) << i |
+            static_cast<std::uint32_t>(byte == '\n') << (block + i);
   }
   return bits;
 }

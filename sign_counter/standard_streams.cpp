@@ -117,6 +117,8 @@ std::string HintForTerminal() {
     return hint;
   }
   const iconv_t convert = iconv_open(codeset.c_str(), "CP1251");
+  // iconv_open's failure is (iconv_t)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (convert == reinterpret_cast<iconv_t>(-1)) {
     return hint;
   }
@@ -153,7 +155,7 @@ int RunOnStandardStreams(Dialogue dialogue) {
   std::cin.tie(nullptr);
 #endif
   const std::string hint =
-      isatty(STDOUT_FILENO) ? HintForTerminal() : std::string(leave_hint);
+      isatty(STDOUT_FILENO) != 0 ? HintForTerminal() : std::string(leave_hint);
   return dialogue(in, std::cout, hint, {});
 }
 

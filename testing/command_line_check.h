@@ -38,6 +38,7 @@ struct Answered {
 inline Answered Run(Answer answer, std::vector<std::string> words,
                     std::streambuf* out_buf = nullptr) {
   std::vector<char*> args;
+  args.reserve(words.size());
   for (std::string& word : words) {
     args.push_back(word.data());
   }
@@ -113,7 +114,8 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
     const Answered run = Run(answer, c.words);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, program + ": " + c.what + try_help);
+    EXPECT_EQ(run.err, std::string(program).append(": ").append(c.what).append(
+                           try_help));
   }
 
   testing_streams::RecordingOutput full(10);

@@ -7,7 +7,7 @@
 
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill() is POSIX's
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,7 +120,7 @@ inline TypedAheadRun RunTypedAhead(const char* program, const std::string& keys,
       close(go[0]);
       setenv("LC_ALL", "C", 1);
       execl("/bin/sh", "sh", "-c",
-            "\"$0\"; status=$?; IFS= read -r line; echo \"[$status:$line]\"",
+            R"("$0"; status=$?; IFS= read -r line; echo "[$status:$line]")",
             program, static_cast<char*>(nullptr));
     }
     _exit(127);

@@ -1,0 +1,39 @@
+# Lint: every C++ source and header is as clang-format would write it, and
+# clang-tidy, with the checks of .clang-tidy, finds nothing in the sources
+# of the build's compile commands. Fails on either.
+# Usage: bash lint.sh SOURCE_DIR BUILD_DIR
+set -u
+source_dir=$(cd "$1" && pwd) build_dir=$(cd "$2" && pwd)
+failed=0
+
+mapfile -t sources < <(cd "$source_dir" &&
+  find sign_counter calendar testing bench -name '*.cpp' -o -name '*.h' | sort)
+if (cd "$source_dir" && clang-format --dry-run --Werror "${sources[@]}"); then
+  echo "ok: clang-format would change none of ${#sources[@]} files"
+else
+  echo "FAILED: clang-format would change the files above"
+  failed=1
+fi
+
+# The project's own sources in the compile commands; headers are checked
+# through them.
+mapfile -t compiled < <(grep -o '"file": "[^"]*"' "$build_dir/compile_commands.json" |
+  sed 's/^"file": "//; s/"$//' | grep "^$source_dir/" | grep -v "^$build_dir/" | sort -u)
+if [ ${#compiled[@]} -eq 0 ]; then
+  echo "FAILED: no sources in $build_dir/compile_commands.json"
+  exit 1
+fi
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+printf '%s\n' "${compiled[@]}" |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet >"$output" 2>&1
+status=$?
+report=$(grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use -system-headers' "$output")
+if [ "$status" -eq 0 ] && [ -z "$report" ]; then
+  echo "ok: clang-tidy finds nothing in ${#compiled[@]} sources"
+else
+  echo "$report"
+  echo "FAILED: clang-tidy"
+  failed=1
+fi
+exit "$failed"
