@@ -75,7 +75,8 @@ check_full_disk "a full disk" '2 4\n0\n' "K17: write error: No space left on dev
 check_full_disk "a full disk for --version" '' \
   "K17: write error: No space left on device\n" --version
 check_output_gone "output lost" "$(printf '2 4\\n%.0s' {1..20000})" \
-  "K17: write error: $pipe_write\n"
+  "K17: write error: $pipe_write\n" \
+  "K17: write error: $pipe_write_too\n"
 
 converse "answers before the rest of a number arrives" \
   '2 4\n1' "$header${prompt}Year 4 Month 2 Days 29\n$prompt" \

@@ -139,7 +139,7 @@ TEST(ConsoleOutput, SaysWhyAWriteFailed) {
   std::ostream out(&output);
   std::istringstream in("a.\n\n");
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, "hint",
+  EXPECT_EQ(RunDialogue(in, out, err, "hint", "\n",
                         [&] { return WindowsReason(output.error()); }),
             1);
   EXPECT_EQ(err.str(),

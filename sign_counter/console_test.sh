@@ -66,7 +66,8 @@ check_closed_input "input closed" "$hint>" "P26: read error: $closed_read\n"
 check_full_disk "a full disk" 'a.\n\n' "P26: write error: No space left on device\n"
 check_full_disk "a full disk for --help" '' \
   "P26: write error: No space left on device\n" --help
-check_output_gone "output lost" "$lines" "P26: write error: $pipe_write\n"
+check_output_gone "output lost" "$lines" "P26: write error: $pipe_write\n" \
+  "P26: write error: $pipe_write_too\n"
 
 converse "answers before the rest of a line arrives" \
   'a,b;\n(c' "$hint>2\n>" ')\n\n' "2\n>0\n"

@@ -4,12 +4,14 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <ios>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "signs.h"
 
@@ -27,10 +29,14 @@ constexpr bool ctrl_z_ends_text = false;
 // one read, a string stream all of its string.
 using Chunk = std::array<char, 1 << 16>;
 
-// The answers are gathered in a buffer of this size, which grows when one read
-// holds more; they are written in place, up to a mark, and sent to the stream
-// once per read rather than once per line.
-constexpr std::size_t answer_room = 1 << 12;
+// The answers to a chunk's lines are gathered in one buffer and sent to the
+// stream once per read rather than once per line. A line of n bytes and its
+// line feed get an answer of at most n digits (1 for n = 0), a line end of
+// at most 2 bytes and a prompt: at most 4 bytes of answers for each byte of
+// the chunk. The first line may carry a count from earlier reads (up to 20
+// digits), the end of the input two answers more, and an answer may store
+// a byte or two past its end.
+constexpr std::size_t answer_room = 4 * std::tuple_size_v<Chunk> + 64;
 
 // Hands the answers gathered so far to the output stream.
 void Send(std::ostream& out, const std::string& answers, std::size_t& used) {
@@ -38,29 +44,39 @@ void Send(std::ostream& out, const std::string& answers, std::size_t& used) {
   used = 0;
 }
 
-// Appends the answer to a line and, when another line is to be read, the
-// prompt for it.
-void AppendAnswer(std::string& answers, std::size_t& used, std::int64_t count,
-                  bool prompt) {
-  constexpr std::size_t digits = 20;  // more than any count has
-  if (answers.size() - used < digits + 2) {
-    answers.resize(answers.size() * 2);
+// Writes count in decimal at p; returns where it ends. Counts past one digit
+// mostly fit 32 bits, which a 32-bit processor divides without a library
+// call.
+char* WriteCount(char* p, std::uint64_t count) {
+  constexpr std::size_t digits = 20;  // as many as any count has
+  if (count < 10) {
+    *p++ = static_cast<char>('0' + count);
+    return p;
   }
-  char* p = answers.data() + used;
-  p = std::to_chars(p, p + digits, count).ptr;
-  *p++ = '\n';
+  if (count <= UINT32_MAX) {
+    return std::to_chars(p, p + digits, static_cast<std::uint32_t>(count)).ptr;
+  }
+  return std::to_chars(p, p + digits, count).ptr;
+}
+
+// Writes the answer to a line at p, its count, the line end and, when
+// another line is to be read, the prompt for it; returns where it ends.
+char* WriteAnswer(char* p, std::uint64_t count, std::string_view line_end,
+                  bool prompt) {
+  p = WriteCount(p, count);
+  p += line_end.copy(p, line_end.size());
   if (prompt) {
     *p++ = '>';
   }
-  used = static_cast<std::size_t>(p - answers.data());
+  return p;
 }
 
 // Moves the next piece of input into chunk and returns its size, 0 once the
 // input has ended, could not be read, or the output has failed (nothing read
 // could be answered then). The answers gathered so far go to the output
-// stream first. Input that is already waiting is taken without blocking;
-// only when none is, the output is flushed before the read that waits. So
-// output is flushed when, and only when, the program is about to wait.
+// stream first, and flushed before the read, which may wait: output is
+// flushed whenever the program may wait, and otherwise once per read, not
+// once per line.
 //
 // A piece is what the stream buffer holds, and when it holds nothing, what
 // one read brings: never more. A terminal hands over one line per read and
@@ -81,7 +97,11 @@ std::size_t Refill(std::istream& in, std::ostream& out,
   // A file stream buffer reports a read error (a closed standard input, a
   // folder given as input) by throwing; the input ends there, with badbit.
   try {
-    if (buf.in_avail() <= 0 && !out.flush()) {
+    // Every read's worth is taken whole (a chunk holds all that a file
+    // stream buffer holds), so a read comes next, and may wait: the output
+    // is flushed first. Not asking how much input is waiting spares a
+    // system call per read.
+    if (!out.flush()) {
       return 0;
     }
     // Reads once if the buffer is empty; then in_avail() is what it holds.
@@ -125,21 +145,26 @@ void GiveBack(std::streambuf& buf, std::size_t unused) {
 }  // namespace
 
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                std::string_view hint,
+                std::string_view hint, std::string_view line_end,
                 const std::function<std::string()>& write_reason) {
-  std::string answers(std::max(answer_room, hint.size() + 2), '\0');
+  std::string answers(std::max(answer_room, hint.size() + line_end.size() + 1),
+                      '\0');
+  // What follows a count: the line end, LF or CR LF, and the prompt.
+  std::array<char, 4> after_count{};
+  const std::size_t end_size = line_end.copy(after_count.data(), 2);
+  after_count[end_size] = '>';
   std::size_t used = hint.copy(answers.data(), hint.size());
-  answers[used++] = '\n';
+  used += line_end.copy(answers.data() + used, line_end.size());
   answers[used++] = '>';
   // The input is taken a chunk at a time, and a line is counted piece by
   // piece as it passes, so a line of any length needs no more memory than a
-  // chunk. The line being read, which may have begun in an earlier chunk:
-  std::int64_t count = 0;   // its signs so far
-  std::int64_t length = 0;  // its bytes so far
-  char last = '\0';         // its last byte, when it has one
-  bool ended = false;       // the empty line has been answered
-  std::size_t unused = 0;   // bytes of the last chunk after the last one used
-  std::string failure;      // why the input or the output failed
+  // chunk. Of a line begun in an earlier chunk and not yet ended:
+  std::uint64_t carried_signs = 0;
+  std::uint64_t carried_length = 0;  // 0 when no line is carried
+  char carried_last = '\0';          // its last byte
+  bool ended = false;                // the empty line has been answered
+  std::size_t unused = 0;  // bytes of the last chunk after the last one used
+  std::string failure;     // why the input or the output failed
   Chunk chunk;
   while (!ended) {
     const std::size_t size = Refill(in, out, answers, used, chunk, failure);
@@ -149,7 +174,7 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     std::string_view text(chunk.data(), size);
     unused = 0;
     if (ctrl_z_ends_text) {
-      const std::size_t mark = text.find('\x1A');
+      const std::size_t mark = FindByte(text, '\x1A');
       if (mark != std::string_view::npos) {
         text = text.substr(0, mark);
         in.setstate(std::ios_base::eofbit);
@@ -157,31 +182,40 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
         unused = size - mark - 1;
       }
     }
+    char* p = answers.data() + used;
     std::size_t line_start = 0;
-    const std::int64_t rest =
-        CountSignsByLine(text, [&](std::size_t line_feed, std::int64_t signs) {
-          length += static_cast<std::int64_t>(line_feed - line_start);
-          if (line_feed > line_start) {
-            last = text[line_feed - 1];
-          }
-          // A CR just before the LF belongs to the line end, so that CR LF
-          // line ends read as the C runtime's text mode reads them.
-          if (length > 0 && last == '\r') {
-            --length;
-          }
-          ended = length == 0;
-          AppendAnswer(answers, used, count + signs, !ended);
-          count = 0;
-          length = 0;
+    // Called for every line: the common case, a count of one digit on a
+    // line of more than one byte, takes one test, two stores and no call.
+    const std::uint32_t rest =
+        CountSignsByLine(text, [&](std::size_t line_feed, std::uint32_t signs) {
+          const std::size_t here = line_feed - line_start;  // in this chunk
           line_start = line_feed + 1;
+          const std::uint64_t count = carried_signs + signs;
+          if (here <= 1 || count >= 10) {
+            // A CR just before the LF belongs to the line end, so that CR
+            // LF line ends read as the C runtime's text mode reads them.
+            const char last = here != 0 ? text[line_feed - 1] : carried_last;
+            const std::uint64_t length = carried_length + here;
+            ended = length == 0 || (length == 1 && last == '\r');
+            p = WriteCount(p, count);
+          } else {
+            *p++ = static_cast<char>('0' + count);
+          }
+          carried_signs = 0;
+          carried_length = 0;
+          // The line end and the prompt are stored as four bytes at once,
+          // and passed over as far as they belong.
+          std::memcpy(p, after_count.data(), after_count.size());
+          p += end_size + (ended ? 0 : 1);
           return !ended;
         });
+    used = static_cast<std::size_t>(p - answers.data());
     if (ended) {
       unused = size - line_start;
     } else if (line_start < text.size()) {
-      count += rest;
-      length += static_cast<std::int64_t>(text.size() - line_start);
-      last = text.back();
+      carried_signs += rest;
+      carried_length += text.size() - line_start;
+      carried_last = text.back();
     }
   }
   if (!ended && failure.empty()) {
@@ -189,10 +223,12 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     // line feed is answered like any other; the end of the input is then
     // answered as the empty line. After a read error neither is: the line
     // cut off by it was not read whole, and the end was never reached.
-    if (length > 0) {
-      AppendAnswer(answers, used, count, true);
+    char* p = answers.data() + used;
+    if (carried_length > 0) {
+      p = WriteAnswer(p, carried_signs, line_end, true);
     }
-    AppendAnswer(answers, used, 0, false);
+    p = WriteAnswer(p, 0, line_end, false);
+    used = static_cast<std::size_t>(p - answers.data());
   }
   Send(out, answers, used);
   out.flush();

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "dialogue_check.h"
 
@@ -92,6 +96,62 @@ TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
   ExpectDialogues(
       {{"long line", line + "\n" + std::string(150'000, 'a') + "\n\nnot read\n",
         ">200001\n>0\n>0\n", "not read\n"}});
+}
+
+TEST(Dialogue, EndsEachLineWithTheLineEndItIsGiven) {
+  // As a Windows pipe or file gets it: CR LF, which the program writes itself.
+  const std::string input = "a.\r\nb,c;\n" + std::string(70'000, ',') + "\n\n";
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunDialogue(in, out, err, leave_hint, "\r\n"), 0);
+  std::string crlf_hint = hint;
+  crlf_hint.insert(crlf_hint.size() - 1, "\r");
+  EXPECT_EQ(out.str(), crlf_hint + ">1\r\n>2\r\n>70000\r\n>0\r\n");
+}
+
+// Input of count bytes of one sign and then the tail, handed out a chunk of
+// 64 KiB at a time without holding it all.
+class RepeatedSign : public std::streambuf {
+ public:
+  RepeatedSign(std::uint64_t count, std::string tail)
+      : left_(count), tail_(std::move(tail)) {}
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) {
+      if (tail_given_) {
+        return traits_type::eof();
+      }
+      tail_given_ = true;
+      setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+      return traits_type::to_int_type(tail_[0]);
+    }
+    const std::size_t size =
+        left_ < signs_.size() ? static_cast<std::size_t>(left_) : signs_.size();
+    left_ -= size;
+    setg(signs_.data(), signs_.data(), signs_.data() + size);
+    return traits_type::to_int_type(signs_[0]);
+  }
+
+ private:
+  std::uint64_t left_;
+  std::string tail_;
+  bool tail_given_ = false;
+  std::string signs_ = std::string(1 << 16, '.');
+};
+
+TEST(Dialogue, CountsALinePastTwoToTheThirtySecondSigns) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "4 GiB of input take too long without optimisation";
+#endif
+  const std::uint64_t count = (std::uint64_t{1} << 32) + 3;
+  RepeatedSign input(count, "\n\n");
+  std::istream in(&input);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunDialogue(in, out, err, leave_hint), 0);
+  EXPECT_EQ(out.str(), hint + ">4294967299\n>0\n");
 }
 
 TEST(Dialogue, WritesTheHintItIsGiven) {

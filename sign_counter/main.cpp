@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   }
   return RunOnStandardStreams(
       [](std::istream& in, std::ostream& out, std::string_view hint,
+         std::string_view line_end,
          const std::function<std::string()>& write_reason) {
-        return RunDialogue(in, out, std::cerr, hint, write_reason);
+        return RunDialogue(in, out, std::cerr, hint, line_end, write_reason);
       });
 }

@@ -42,29 +42,61 @@ inline std::uint32_t ClassifyBytes(const char* p) {
   return bits;
 }
 
-// The same, 16 bytes at once where the processor has SSE2.
+#if defined(__SSE2__)
+// 0xFF in each byte lane of bytes that holds a sign, else 0. The pairs
+// ( ), , - and : ; differ only in their lowest bit, so with that bit set
+// one compare finds both of a pair: seven compares for the ten signs.
+inline __m128i SignLanes(__m128i bytes) {
+  const __m128i odd = _mm_or_si128(bytes, _mm_set1_epi8(1));
+  __m128i is_sign = _mm_cmpeq_epi8(odd, _mm_set1_epi8(')'));
+  is_sign = _mm_or_si128(is_sign, _mm_cmpeq_epi8(odd, _mm_set1_epi8('-')));
+  is_sign = _mm_or_si128(is_sign, _mm_cmpeq_epi8(odd, _mm_set1_epi8(';')));
+  is_sign = _mm_or_si128(is_sign, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+  is_sign = _mm_or_si128(is_sign, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')));
+  is_sign = _mm_or_si128(is_sign, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('!')));
+  return _mm_or_si128(is_sign, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+}
+
+inline __m128i Load(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline std::uint32_t LineFeedBits(__m128i bytes) {
+  return static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+}
+
+// The sum of the byte lanes of counts.
+inline std::uint32_t LaneSum(__m128i counts) {
+  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
+#endif
+
+// The same as ClassifyBytes, 16 bytes at once where the processor has SSE2.
 inline std::uint32_t Classify(const char* p) {
 #if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i is_sign = _mm_setzero_si128();
-  for (const char sign : signs) {
-    is_sign = _mm_or_si128(is_sign, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(sign)));
-  }
-  const __m128i is_line_feed = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(is_sign)) |
-         static_cast<std::uint32_t>(_mm_movemask_epi8(is_line_feed)) << block;
+  const __m128i bytes = Load(p);
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(SignLanes(bytes))) |
+         LineFeedBits(bytes) << block;
 #else
   return ClassifyBytes(p);
 #endif
 }
 
-// The number of set bits of a 16-bit mask. std::popcount would be a library
-// call on processors without a popcount instruction.
-inline int BitCount(std::uint32_t x) {
-  x -= (x >> 1) & 0x5555;
-  x = (x & 0x3333) + ((x >> 2) & 0x3333);
-  x = (x + (x >> 4)) & 0x0F0F;
-  return static_cast<int>((x + (x >> 8)) & 0x1F);
+// The number of set bits of a 16-bit mask, by table: std::popcount would be
+// a library call on processors without a popcount instruction.
+inline constexpr std::array<std::uint8_t, 256> bit_counts = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    counts[i] = static_cast<std::uint8_t>(counts[i >> 1] + (i & 1));
+  }
+  return counts;
+}();
+
+inline std::uint32_t BitCount(std::uint32_t x) {
+  return bit_counts[x & 0xFF] + bit_counts[(x >> 8) & 0xFF];
 }
 
 }  // namespace sign_detail
@@ -77,39 +109,107 @@ inline bool IsSign(char c) {
 // How many bytes of the line are signs; every occurrence counts.
 int CountSigns(std::string line);
 
-// Counts the signs of text line by line, in one pass over it. For each line
-// feed, in order, calls line_feed(position, count) with the line feed's
-// position in text and the number of signs since the previous line feed (or
-// the start of text), and stops as soon as that returns false. Returns the
-// number of signs after the last line feed, or 0 when it stopped early.
+// Counts the signs of text, at most one read's worth (under 4 GiB), line by
+// line in one pass over it. For each line feed, in order, calls
+// line_feed(position, count) with the line feed's position in text and the
+// number of signs since the previous line feed (or the start of text), and
+// stops as soon as that returns false. Returns the number of signs after
+// the last line feed, or 0 when it stopped early.
 template <typename LineFeed>
-std::int64_t CountSignsByLine(std::string_view text, LineFeed line_feed) {
+std::uint32_t CountSignsByLine(std::string_view text, LineFeed line_feed) {
+  using sign_detail::BitCount;
   using sign_detail::block;
-  std::int64_t count = 0;
-  // The last, short block is classified from a copy padded with NUL bytes,
-  // which are neither signs nor line feeds.
-  std::array<char, block> padded{};
-  for (std::size_t at = 0; at < text.size(); at += block) {
-    const char* p = text.data() + at;
-    if (text.size() - at < block) {
-      std::copy(p, text.data() + text.size(), padded.begin());
-      p = padded.data();
-    }
-    const std::uint32_t bits = sign_detail::Classify(p);
-    std::uint32_t sign_bits = bits & 0xFFFF;
-    for (std::uint32_t line_feeds = bits >> block; line_feeds != 0;
-         line_feeds &= line_feeds - 1) {
+  std::uint32_t count = 0;  // signs since the last line feed reported
+  // Reports the line feeds of the block at position at, given the bits of
+  // its signs and of its line feeds; false when told to stop.
+  const auto report = [&](std::uint32_t sign_bits, std::uint32_t line_feeds,
+                          std::size_t at) {
+    for (; line_feeds != 0; line_feeds &= line_feeds - 1) {
       const std::uint32_t before = (line_feeds & (0 - line_feeds)) - 1;
       const std::size_t position =
           at + static_cast<std::size_t>(std::countr_zero(line_feeds));
-      if (!line_feed(position,
-                     count + sign_detail::BitCount(sign_bits & before))) {
-        return 0;
+      if (!line_feed(position, count + BitCount(sign_bits & before))) {
+        return false;
       }
       count = 0;
       sign_bits &= ~before;
     }
-    count += sign_detail::BitCount(sign_bits);
+    count += BitCount(sign_bits);
+    return true;
+  };
+  const std::size_t whole = text.size() - text.size() % block;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  while (at < whole) {
+    __m128i bytes = sign_detail::Load(text.data() + at);
+    __m128i is_sign = sign_detail::SignLanes(bytes);
+    std::uint32_t line_feeds = sign_detail::LineFeedBits(bytes);
+    if (line_feeds == 0) {
+      // A run of blocks with no line feed, the most of a long line: they
+      // only add their sign lanes up, a count per byte lane (a sign lane is
+      // -1), summed at the next line feed or before a lane could pass 255.
+      __m128i lanes = _mm_sub_epi8(_mm_setzero_si128(), is_sign);
+      const std::size_t run_end = std::min(whole, at + 255 * block);
+      for (at += block; at < run_end; at += block) {
+        bytes = sign_detail::Load(text.data() + at);
+        is_sign = sign_detail::SignLanes(bytes);
+        line_feeds = sign_detail::LineFeedBits(bytes);
+        if (line_feeds != 0) {
+          break;
+        }
+        lanes = _mm_sub_epi8(lanes, is_sign);
+      }
+      count += sign_detail::LaneSum(lanes);
+      if (line_feeds == 0) {
+        continue;
+      }
+    }
+    if (!report(static_cast<std::uint32_t>(_mm_movemask_epi8(is_sign)),
+                line_feeds, at)) {
+      return 0;
+    }
+    at += block;
+  }
+#else
+  for (; at < whole; at += block) {
+    const std::uint32_t bits = sign_detail::ClassifyBytes(text.data() + at);
+    if (!report(bits & 0xFFFF, bits >> block, at)) {
+      return 0;
+    }
+  }
+#endif
+  if (at < text.size()) {
+    // The last, short block is counted from a copy padded with NUL bytes,
+    // which are neither signs nor line feeds.
+    std::array<char, block> padded{};
+    std::copy(text.data() + at, text.data() + text.size(), padded.begin());
+    const std::uint32_t bits = sign_detail::Classify(padded.data());
+    if (!report(bits & 0xFFFF, bits >> block, at)) {
+      return 0;
+    }
   }
   return count;
+}
+
+// The position of the first byte of text equal to byte, or npos: 16 bytes
+// at a time where the processor has SSE2 (the C runtime's memchr on
+// Windows goes a byte at a time).
+inline std::size_t FindByte(std::string_view text, char byte) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  for (; text.size() - at >= sign_detail::block; at += sign_detail::block) {
+    const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(sign_detail::Load(text.data() + at), wanted)));
+    if (found != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    if (text[at] == byte) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
 }

@@ -86,7 +86,7 @@ std::pair<LineCounts, std::int64_t> ByLine(const std::string& text) {
   LineCounts lines;
   const std::int64_t rest =
       CountSignsByLine(std::string_view(buffer).substr(0, text.size()),
-                       [&](std::size_t position, std::int64_t count) {
+                       [&](std::size_t position, std::uint32_t count) {
                          lines.emplace_back(position, count);
                          return true;
                        });
@@ -126,15 +126,49 @@ TEST(CountSignsByLine, AgreesWithSplittingAndCounting) {
             SplitAndCount(std::string(40, '.') + "\n" + std::string(40, ',')));
 }
 
+TEST(CountSignsByLine, CountsLongRunsOfSignsWithoutALineFeed) {
+  // Blocks with no line feed are added up a count per byte lane, which must
+  // be summed before it passes 255: runs of signs around 255 blocks and
+  // several times that (a block is 16 bytes), at every offset of a block.
+  for (const std::size_t run : {std::size_t{4080}, std::size_t{4096},
+                                std::size_t{12'240}, std::size_t{70'000}}) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      const std::string text = std::string(offset, 'a') + "\n" +
+                               std::string(run + offset, '-') + "\n" +
+                               std::string(run - offset, ')');
+      EXPECT_EQ(ByLine(text), SplitAndCount(text))
+          << "run " << run << " offset " << offset;
+    }
+  }
+}
+
+TEST(FindByte, FindsTheFirstOneAtEveryPosition) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string text(length, '\x1B');
+      std::string twice = text;
+      if (at < length) {
+        text[at] = '\x1A';
+        twice[at] = '\x1A';
+        twice.back() = '\x1A';
+      }
+      EXPECT_EQ(FindByte(text, '\x1A'), text.find('\x1A'))
+          << length << " " << at;
+      EXPECT_EQ(FindByte(twice, '\x1A'), twice.find('\x1A'))
+          << length << " " << at;
+    }
+  }
+}
+
 TEST(CountSignsByLine, StopsWhenTold) {
   std::vector<std::size_t> seen;
-  const std::int64_t rest = CountSignsByLine(
-      "a.\nb\n\nc.\n", [&](std::size_t position, std::int64_t) {
+  const std::uint32_t rest = CountSignsByLine(
+      "a.\nb\n\nc.\n", [&](std::size_t position, std::uint32_t) {
         seen.push_back(position);
         return position < 5;
       });
   EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 5}));
-  EXPECT_EQ(rest, 0);
+  EXPECT_EQ(rest, 0U);
 }
 
 }  // namespace

@@ -55,13 +55,17 @@ int RunOnStandardStreams(Dialogue dialogue) {
   }
   std::istream in(input);
 
-  // Elsewhere the C runtime writes each LF as CR LF.
   if (!IsConsole(output_handle)) {
-    return dialogue(in, std::cout, leave_hint, {});
+    // In binary, with the CR LF line ends that text mode would write
+    // written by the dialogue itself: text mode converts a byte at a time
+    // and makes a system call per 2 KiB.
+    _setmode(_fileno(stdout), _O_BINARY);
+    return dialogue(in, std::cout, leave_hint, "\r\n", {});
   }
+  // The console's stream buffer writes each LF as CR LF.
   ConsoleOutput console_output(WriteToConsole(output_handle));
   std::ostream out(&console_output);
-  return dialogue(in, out, leave_hint,
+  return dialogue(in, out, leave_hint, "\n",
                   [&] { return WindowsReason(console_output.error()); });
 }
 
@@ -156,7 +160,7 @@ int RunOnStandardStreams(Dialogue dialogue) {
 #endif
   const std::string hint =
       isatty(STDOUT_FILENO) != 0 ? HintForTerminal() : std::string(leave_hint);
-  return dialogue(in, std::cout, hint, {});
+  return dialogue(in, std::cout, hint, "\n", {});
 }
 
 #endif

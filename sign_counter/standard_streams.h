@@ -8,9 +8,10 @@
 
 // What P26 runs on its standard input and output, with the leave hint in the
 // bytes that the output shows as its letters.
-// write_reason, where it is given, says why a write to out has failed.
+// Every line is to end with line_end; write_reason, where it is given, says
+// why a write to out has failed.
 using Dialogue = int (*)(std::istream& in, std::ostream& out,
-                         std::string_view hint,
+                         std::string_view hint, std::string_view line_end,
                          const std::function<std::string()>& write_reason);
 
 // Runs dialogue on standard input and output and returns its exit status.

@@ -21,14 +21,14 @@ shift
 program=("$@")
 windows=$([ "$line_end" = crlf ] && echo yes || echo no)
 # What the system says of a read from a folder and from a closed standard
-# input, and of a write to a pipe whose reader has left (Wine's C runtime
-# says the same of all three).
+# input, and of a write to a pipe whose reader has left.
 if [ "$windows" = yes ]; then
   folder_read="Invalid argument" closed_read="Invalid argument"
-  pipe_write="Invalid argument"
+  # Which of the two depends on when the reader left, under Wine.
+  pipe_write="Invalid argument" pipe_write_too="Bad file descriptor"
 else
   folder_read="Is a directory" closed_read="Bad file descriptor"
-  pipe_write="Broken pipe"
+  pipe_write="Broken pipe" pipe_write_too="Broken pipe"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -180,14 +180,20 @@ check_full_disk() {
   judge "$name" $? 1 "$errors"
 }
 
-# check_output_gone NAME INPUT ERRORS: standard output is a pipe whose
-# reader has left, with SIGPIPE ignored; the program must say ERRORS and end
-# with status 1.
+# check_output_gone NAME INPUT ERRORS [ERRORS...]: standard output is a pipe
+# whose reader has left, with SIGPIPE ignored; the program must say one of
+# the ERRORS and end with status 1.
 check_output_gone() {
+  local name=$1 input=$2
+  shift 2
   fresh_run
-  printf '%b' "$2" >"$run/in"
+  printf '%b' "$input" >"$run/in"
   (trap '' PIPE && start) <"$run/in" 2>"$run/err" | head -c 1 >/dev/null
-  judge "$1" "${PIPESTATUS[0]}" 1 "$3"
+  local status=${PIPESTATUS[0]} errors=$1
+  for errors in "$@"; do
+    output_bytes "$errors" | cmp -s - "$run/err" && break
+  done
+  judge "$name" "$status" 1 "$errors"
 }
 
 # converse NAME SEND ANSWER REST REST_ANSWER: drives the program over pipes
