@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Times P26 and K17 on piped input against awk doing the same work, and
-# against copying the input through `cat | cat`; with a Windows build, also
-# P26.exe under Wine against a program of that build that copies its input
-# with ReadFile and WriteFile, 64 KiB at a time. First it checks that the
-# programs and their peers give the same answers (a difference fails the
-# run); the times and ratios are only printed, never judged.
+# Times P26 against the least that any program must do with its input: copy
+# it, and copy P26's own output. It sweeps three line lengths (about 11, 62
+# and 6,000 bytes), with the input piped and from a file, for the Linux
+# build and, given a Windows build, for P26.exe under Wine, where the
+# copying is done by copy64k.exe (ReadFile and WriteFile, 64 KiB at a time;
+# Wine's start-up is in every time of it, as in P26.exe's). Each ratio is
+# P26's time over the two copies' times together. Where valgrind is there it
+# also counts the Linux build's instructions per input byte, which do not
+# depend on the machine's load, and where strace is there, P26.exe's write
+# calls against the copy program's. It also times K17 against awk, and
+# measures P26's peak memory on one long line.
 #
-# Usage: bench/run.sh [BUILD_DIR [LINES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR]]]]
+# First it checks that P26 (and P26.exe) and awk answer the same (a
+# difference fails the run); the times and ratios are printed beside their
+# targets, never judged.
+#
+# Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR]]]]
 #   BUILD_DIR          a Release build (default build/release)
-#   LINES              lines of P26 input and pairs of K17 input (2000000)
+#   BYTES              the size of each line length's input (300000000)
 #   LONG_LINE_BYTES    the single line of P26's memory run (100000000)
 #   WINDOWS_BUILD_DIR  a build of the windows-x86 preset, run under Wine in
 #                      its own prefix (none by default)
@@ -16,9 +25,10 @@ set -euo pipefail
 export LC_ALL=C
 
 build=${1:-build/release}
-lines=${2:-2000000}
+bytes=${2:-300000000}
 long_line=${3:-100000000}
 windows_build=${4:-}
+rounds=7
 p26=$build/sign_counter/P26
 k17=$build/calendar/K17
 programs=("$p26" "$k17")
@@ -41,26 +51,33 @@ if [ -n "$windows_build" ]; then
   trap 'wineserver -k; rm -rf "$work"' EXIT
 fi
 
-# The corpora come from a fixed-seed generator (Park-Miller, exact in awk's
-# doubles), so every run times the same bytes.
-awk -v n="$lines" '
-  function next_random() { seed = (seed * 16807) % 2147483647; return seed }
-  BEGIN {
-    seed = 20261220
-    # plain words, Windows-1251 words, and words with signs attached
-    w = split("the of and to a in is it you that he was for on are with as " \
-              "\317\360\350\342\345\362 \354\350\360 \345\361\362\374 " \
-              "\344\353\377 \342\373\365\356\344\340 \362\345\352\361\362 " \
-              "42 2024 x1 (one) two, three. four! five? six; seven: " \
-              "\"eight\" nine-ten \253\361\353\356\342\356\273 \226 \205", word, " ")
-    for (i = 0; i < n; i++) {
-      count = 2 + next_random() % 11
-      line = word[1 + next_random() % length(word)]
-      for (j = 1; j < count; j++) line = line " " word[1 + next_random() % length(word)]
-      print line
-    }
-  }' >"$work/lines.txt"
-awk -v n="$lines" '
+# The inputs come from a fixed-seed generator (Park-Miller, exact in awk's
+# doubles), so every run times the same bytes: plain words, Windows-1251
+# words and words with signs attached, WORDS of them a line on average.
+generate() {
+  awk -v words="$1" -v total="$2" '
+    function next_random() { seed = (seed * 16807) % 2147483647; return seed }
+    BEGIN {
+      seed = 20261220
+      n = split("the of and to a in is it you that he was for on are with as " \
+                "\317\360\350\342\345\362 \354\350\360 \345\361\362\374 " \
+                "\344\353\377 \342\373\365\356\344\340 \362\345\352\361\362 " \
+                "42 2024 x1 (one) two, three. four! five? six; seven: " \
+                "\"eight\" nine-ten \253\361\353\356\342\356\273 \226 \205", word, " ")
+      for (size = 0; size < total; size += length(line) + 1) {
+        count = 1 + next_random() % (2 * words)
+        line = word[1 + next_random() % n]
+        for (j = 1; j < count; j++) line = line " " word[1 + next_random() % n]
+        print line
+      }
+    }'
+}
+kinds=(short medium long)
+declare -A words=([short]=2 [medium]=13 [long]=1250)
+for kind in "${kinds[@]}"; do
+  generate "${words[$kind]}" "$bytes" >"$work/$kind.txt"
+done
+awk -v n="$((bytes / 100))" '
   function next_random() { seed = (seed * 16807) % 2147483647; return seed }
   BEGIN {
     seed = 17
@@ -86,70 +103,148 @@ days_in_month='
 
 # The answers: P26 less its hint, its prompts and its answer to the end of
 # the input; K17 less its banner, hint, prompts and the line that the end of
-# the input ends at its last prompt.
-"$p26" <"$work/lines.txt" | tail -n +2 | sed 's/^>//' | sed '$d' >"$work/p26.out"
-awk "$count_signs" "$work/lines.txt" >"$work/p26.awk"
+# the input ends at its last prompt. P26's own output is kept: the floor
+# copies it too.
+for kind in "${kinds[@]}"; do
+  "$p26" <"$work/$kind.txt" >"$work/$kind.p26"
+  tail -n +2 "$work/$kind.p26" | sed 's/^>//' | sed '$d' >"$work/$kind.answers"
+  awk "$count_signs" "$work/$kind.txt" | cmp - "$work/$kind.answers" ||
+    { echo "P26 and awk answer differently on the $kind lines" >&2; exit 1; }
+  if [ -n "$windows_build" ]; then
+    wine "$p26_exe" <"$work/$kind.txt" >"$work/$kind.p26_exe"
+    tr -d '\r' <"$work/$kind.p26_exe" | cmp - "$work/$kind.p26" ||
+      { echo "P26.exe answers differently on the $kind lines" >&2; exit 1; }
+  fi
+done
 "$k17" <"$work/pairs.txt" | tail -n +3 | sed 's/^M,Y = //' | sed '$d' >"$work/k17.out"
-awk "$days_in_month" "$work/pairs.txt" >"$work/k17.awk"
-cmp "$work/p26.out" "$work/p26.awk" || { echo "P26 and awk answer differently" >&2; exit 1; }
-cmp "$work/k17.out" "$work/k17.awk" || { echo "K17 and awk answer differently" >&2; exit 1; }
-echo "answers agree: $lines lines for P26, $lines pairs for K17"
-if [ -n "$windows_build" ]; then
-  wine "$p26_exe" <"$work/lines.txt" | tr -d '\r' | tail -n +2 | sed 's/^>//' | sed '$d' >"$work/p26_exe.out"
-  cmp "$work/p26.out" "$work/p26_exe.out" || { echo "P26.exe answers differently" >&2; exit 1; }
-  echo "P26.exe answers the same under Wine"
-fi
+awk "$days_in_month" "$work/pairs.txt" | cmp - "$work/k17.out" ||
+  { echo "K17 and awk answer differently" >&2; exit 1; }
+echo "answers agree: P26$([ -z "$windows_build" ] || echo " and P26.exe") with awk on every line length, K17 with awk"
 
-# The five commands run in turn, five rounds, each reading its input from a
-# pipe with its output thrown away; each keeps its best wall-clock time, so
-# that a moment of load on the machine weighs on all of them alike.
-names=(p26 awk_count cat_cat k17 awk_days)
-[ -z "$windows_build" ] || names+=(p26_exe copy_exe)
+# What is timed: NAME KIND MODE, where MODE is piped (the input through cat
+# and a pipe) or file (the file itself as standard input); the output is
+# thrown away.
 run_one() {
-  case $1 in
-  p26) cat "$work/lines.txt" | "$p26" ;;
-  awk_count) cat "$work/lines.txt" | awk "$count_signs" ;;
-  cat_cat) cat "$work/lines.txt" | cat ;;
-  k17) cat "$work/pairs.txt" | "$k17" ;;
-  awk_days) cat "$work/pairs.txt" | awk "$days_in_month" ;;
-  p26_exe) cat "$work/lines.txt" | wine "$p26_exe" ;;
-  copy_exe) cat "$work/lines.txt" | wine "$copy_exe" ;;
-  esac >/dev/null
+  local name=$1 kind=$2 mode=$3 input
+  case $name in
+  p26 | cat_in | exe | copy_in) input=$work/$kind.txt ;;
+  cat_out) input=$work/$kind.p26 ;;
+  copy_out) input=$work/$kind.p26_exe ;;
+  k17 | awk_days) input=$work/pairs.txt ;;
+  esac
+  local command
+  case $name in
+  p26) command=("$p26") ;;
+  cat_in | cat_out) command=(cat) ;;
+  exe) command=(wine "$p26_exe") ;;
+  copy_in | copy_out) command=(wine "$copy_exe") ;;
+  k17) command=("$k17") ;;
+  awk_days) command=(awk "$days_in_month") ;;
+  esac
+  if [ "$mode" = piped ]; then
+    cat "$input" | "${command[@]}" >/dev/null
+  else
+    "${command[@]}" <"$input" >/dev/null
+  fi
 }
+
+# Every command is run in turn, rounds times, and keeps its best wall-clock
+# time, so that a moment of load on the machine weighs on all alike.
+runs=()
+for kind in "${kinds[@]}"; do
+  for mode in piped file; do
+    runs+=("p26 $kind $mode" "cat_in $kind $mode" "cat_out $kind $mode")
+    [ -z "$windows_build" ] || runs+=("exe $kind $mode" "copy_in $kind $mode" "copy_out $kind $mode")
+  done
+done
+runs+=("k17 - piped" "awk_days - piped")
 declare -A best
-for _ in 1 2 3 4 5; do
-  for name in "${names[@]}"; do
+for _ in $(seq "$rounds"); do
+  for run in "${runs[@]}"; do
     start=$EPOCHREALTIME
-    run_one "$name"
-    elapsed=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }')
-    if [ -z "${best[$name]:-}" ] || awk -v a="$elapsed" -v b="${best[$name]}" 'BEGIN { exit !(a < b) }'; then
-      best[$name]=$elapsed
+    # shellcheck disable=SC2086
+    run_one $run
+    elapsed=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }')
+    if [ -z "${best[$run]:-}" ] || awk -v a="$elapsed" -v b="${best[$run]}" 'BEGIN { exit !(a < b) }'; then
+      best[$run]=$elapsed
     fi
   done
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+floor() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a + b }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "within" : "OVER") " target " t }'; }
 
-echo "corpora: $(wc -c <"$work/lines.txt") bytes of lines, $(wc -c <"$work/pairs.txt") bytes of pairs"
-if [ "$lines" -lt 2000000 ] || [ "$long_line" -lt 100000000 ]; then
-  echo "(a small run: start-up costs weigh on every time; the targets are for the full size)"
+echo "inputs: $(for kind in "${kinds[@]}"; do
+  printf '%s %d bytes in %d lines (%d a line); ' "$kind" "$(wc -c <"$work/$kind.txt")" \
+    "$(wc -l <"$work/$kind.txt")" "$(($(wc -c <"$work/$kind.txt") / $(wc -l <"$work/$kind.txt")))"
+done)best of $rounds"
+if [ "$bytes" -lt 100000000 ]; then
+  echo "(a small run: start-up costs weigh on every time; the targets are for about 300 MB)"
 fi
-p26_time=${best[p26]} awk_time=${best[awk_count]} cat_time=${best[cat_cat]}
-k17_time=${best[k17]} k17_awk_time=${best[awk_days]}
-printf '%-22s %8s s\n' "P26" "$p26_time" "awk count" "$awk_time" "cat | cat" "$cat_time" \
-  "K17" "$k17_time" "awk days" "$k17_awk_time"
-r=$(ratio "$p26_time" "$awk_time"); echo "P26 / awk count  = $r  ($(verdict "$r" 0.25))"
-r=$(ratio "$p26_time" "$cat_time"); echo "P26 / cat | cat  = $r  ($(verdict "$r" 2))"
-r=$(ratio "$k17_time" "$k17_awk_time"); echo "K17 / awk days   = $r  ($(verdict "$r" 0.35))"
+declare -A file_target=([short]=3.5 [medium]=3.5 [long]=2.5)
+declare -A exe_file_target=([short]=3.0 [medium]=2.6 [long]=1.8)
+printf '%-8s %-6s %9s %9s %7s\n' "lines" "input" "P26 s" "floor s" "ratio"
+for kind in "${kinds[@]}"; do
+  for mode in piped file; do
+    f=$(floor "${best[cat_in $kind $mode]}" "${best[cat_out $kind $mode]}")
+    r=$(ratio "${best[p26 $kind $mode]}" "$f")
+    target=$([ "$mode" = piped ] && echo 1.25 || echo "${file_target[$kind]}")
+    printf '%-8s %-6s %9s %9s %7s  (%s)\n' "$kind" "$mode" "${best[p26 $kind $mode]}" "$f" "$r" \
+      "$(verdict "$r" "$target")"
+  done
+done
 if [ -n "$windows_build" ]; then
-  printf '%-22s %8s s\n' "P26.exe (Wine)" "${best[p26_exe]}" "copy64k.exe (Wine)" "${best[copy_exe]}"
-  echo "P26.exe / copy64k.exe = $(ratio "${best[p26_exe]}" "${best[copy_exe]}")  (both under Wine, piped)"
+  printf '%-8s %-6s %9s %9s %7s\n' "lines" "input" "P26.exe s" "floor s" "ratio"
+  for kind in "${kinds[@]}"; do
+    for mode in piped file; do
+      f=$(floor "${best[copy_in $kind $mode]}" "${best[copy_out $kind $mode]}")
+      r=$(ratio "${best[exe $kind $mode]}" "$f")
+      target=$([ "$mode" = piped ] && echo 1.25 || echo "${exe_file_target[$kind]}")
+      printf '%-8s %-6s %9s %9s %7s  (%s)\n' "$kind" "$mode" "${best[exe $kind $mode]}" "$f" "$r" \
+        "$(verdict "$r" "$target")"
+    done
+  done
+fi
+r=$(ratio "${best[k17 - piped]}" "${best[awk_days - piped]}")
+echo "K17 / awk days, piped: ${best[k17 - piped]} s / ${best[awk_days - piped]} s = $r  ($(verdict "$r" 0.35))"
+
+# Instructions per input byte, counted by valgrind on at most 30 MB of whole
+# lines of each input.
+if command -v valgrind >/dev/null; then
+  declare -A instruction_target=([short]=8.5 [medium]=4.6 [long]=3.5)
+  for kind in "${kinds[@]}"; do
+    head -c 30000000 "$work/$kind.txt" | sed '$d' >"$work/sample.txt"
+    counted=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$p26" \
+      <"$work/sample.txt" 2>&1 >/dev/null | awk '/Collected/ { print $4 }')
+    r=$(ratio "$counted" "$(wc -c <"$work/sample.txt")")
+    echo "P26 instructions per input byte, $kind lines: $r  ($(verdict "$r" "${instruction_target[$kind]}"))"
+  done
+else
+  echo "(no valgrind: instructions not counted)"
 fi
 
-# Peak memory on one long line.
-head -c "$long_line" < <(yes 'Hello, world! (a-b) ' | tr -d '\n') >"$work/long.txt"
-printf '\n' >>"$work/long.txt"
-peak_kib=$( { /usr/bin/time -f '%M' "$p26" <"$work/long.txt" >/dev/null; } 2>&1 )
+# P26.exe's write calls on the short lines against the copy program's on
+# the same input, as Wine makes them.
+if [ -n "$windows_build" ] && command -v strace >/dev/null; then
+  writes() {
+    strace -f -c -e trace=write,writev -o "$work/strace.txt" wine "$1" <"$work/short.txt" >/dev/null
+    awk '$NF == "write" || $NF == "writev" { calls += $4 } END { print calls + 0 }' "$work/strace.txt"
+  }
+  exe_writes=$(writes "$p26_exe")
+  copy_writes=$(writes "$copy_exe")
+  r=$(ratio "$exe_writes" "$copy_writes")
+  echo "P26.exe write calls on the short lines: $exe_writes against copy64k.exe's $copy_writes = $r x  ($(verdict "$r" 2))"
+fi
+
+# Peak memory on one long line, beside the line's size; at a size where the
+# process's own start-up does not outweigh it.
+head -c "$long_line" < <(yes 'Hello, world! (a-b) ' | tr -d '\n') >"$work/long_line.txt"
+printf '\n' >>"$work/long_line.txt"
+peak_kib=$( { /usr/bin/time -f '%M' "$p26" <"$work/long_line.txt" >/dev/null; } 2>&1 )
 r=$(ratio "$((peak_kib * 1024))" "$long_line")
-echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB = $r x the line ($(verdict "$r" 3))"
+if [ "$long_line" -ge 100000000 ]; then
+  echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB = $r x the line ($(verdict "$r" 0.03))"
+else
+  echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB"
+fi

@@ -105,8 +105,7 @@ TEST(Dialogue, EndsEachLineWithTheLineEndItIsGiven) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(RunDialogue(in, out, err, leave_hint, "\r\n"), 0);
-  std::string crlf_hint = hint;
-  crlf_hint.insert(crlf_hint.size() - 1, "\r");
+  const std::string crlf_hint = hint.substr(0, hint.size() - 1) + "\r\n";
   EXPECT_EQ(out.str(), crlf_hint + ">1\r\n>2\r\n>70000\r\n>0\r\n");
 }
 
