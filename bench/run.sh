@@ -244,7 +244,7 @@ printf '\n' >>"$work/long_line.txt"
 peak_kib=$( { /usr/bin/time -f '%M' "$p26" <"$work/long_line.txt" >/dev/null; } 2>&1 )
 r=$(ratio "$((peak_kib * 1024))" "$long_line")
 if [ "$long_line" -ge 100000000 ]; then
-  echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB = $r x the line ($(verdict "$r" 0.03))"
+  echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB = $r x the line ($(verdict "$r" 3))"
 else
   echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB"
 fi

@@ -166,6 +166,9 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
   std::size_t unused = 0;  // bytes of the last chunk after the last one used
   std::string failure;     // why the input or the output failed
   Chunk chunk;
+#if defined(SIGNS_HAVE_AVX2)
+  const bool avx2 = HasAvx2();
+#endif
   while (!ended) {
     const std::size_t size = Refill(in, out, answers, used, chunk, failure);
     if (size == 0) {
@@ -186,29 +189,34 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     std::size_t line_start = 0;
     // Called for every line: the common case, a count of one digit on a
     // line of more than one byte, takes one test, two stores and no call.
-    const std::uint32_t rest =
-        CountSignsByLine(text, [&](std::size_t line_feed, std::uint32_t signs) {
-          const std::size_t here = line_feed - line_start;  // in this chunk
-          line_start = line_feed + 1;
-          const std::uint64_t count = carried_signs + signs;
-          if (here <= 1 || count >= 10) {
-            // A CR just before the LF belongs to the line end, so that CR
-            // LF line ends read as the C runtime's text mode reads them.
-            const char last = here != 0 ? text[line_feed - 1] : carried_last;
-            const std::uint64_t length = carried_length + here;
-            ended = length == 0 || (length == 1 && last == '\r');
-            p = WriteCount(p, count);
-          } else {
-            *p++ = static_cast<char>('0' + count);
-          }
-          carried_signs = 0;
-          carried_length = 0;
-          // The line end and the prompt are stored as four bytes at once,
-          // and passed over as far as they belong.
-          std::memcpy(p, after_count.data(), after_count.size());
-          p += end_size + (ended ? 0 : 1);
-          return !ended;
-        });
+    const auto on_line_feed = [&](std::size_t line_feed, std::uint32_t signs) {
+      const std::size_t here = line_feed - line_start;  // in this chunk
+      line_start = line_feed + 1;
+      const std::uint64_t count = carried_signs + signs;
+      if (here <= 1 || count >= 10) {
+        // A CR just before the LF belongs to the line end, so that CR
+        // LF line ends read as the C runtime's text mode reads them.
+        const char last = here != 0 ? text[line_feed - 1] : carried_last;
+        const std::uint64_t length = carried_length + here;
+        ended = length == 0 || (length == 1 && last == '\r');
+        p = WriteCount(p, count);
+      } else {
+        *p++ = static_cast<char>('0' + count);
+      }
+      carried_signs = 0;
+      carried_length = 0;
+      // The line end and the prompt are stored as four bytes at once,
+      // and passed over as far as they belong.
+      std::memcpy(p, after_count.data(), after_count.size());
+      p += end_size + (ended ? 0 : 1);
+      return !ended;
+    };
+#if defined(SIGNS_HAVE_AVX2)
+    const std::uint32_t rest = avx2 ? CountSignsByLineAvx2(text, on_line_feed)
+                                    : CountSignsByLine(text, on_line_feed);
+#else
+    const std::uint32_t rest = CountSignsByLine(text, on_line_feed);
+#endif
     used = static_cast<std::size_t>(p - answers.data());
     if (ended) {
       unused = size - line_start;

@@ -11,6 +11,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+// A path for processors with AVX2, chosen at run time: the programs still
+// run on any processor with SSE2.
+#define SIGNS_HAVE_AVX2 1
+#endif
 
 // The ten ASCII punctuation signs. No byte of 0x80 or above is a sign,
 // whatever the code page.
@@ -190,6 +196,105 @@ std::uint32_t CountSignsByLine(std::string_view text, LineFeed line_feed) {
   }
   return count;
 }
+
+#if defined(SIGNS_HAVE_AVX2)
+namespace sign_detail {
+
+// The sum of the byte lanes of counts.
+__attribute__((target("avx2"))) inline std::uint32_t LaneSum(__m256i counts) {
+  const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums),
+                                     _mm256_extracti128_si256(sums, 1));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half)) +
+         static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(half, 8)));
+}
+
+}  // namespace sign_detail
+
+// True where the processor (and the system) can run CountSignsByLineAvx2.
+inline bool HasAvx2() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi");
+}
+
+// CountSignsByLine, 32 bytes at a time with AVX2, for processors that have
+// it (HasAvx2). The signs are found by their two nibbles: every sign has a
+// high nibble of 2 or 3, and a table for each nibble says which of the two
+// it may be (bit 0 for 2, bit 1 for 3), so two lookups and an AND find all
+// ten. Bit counts take one instruction. No lambda inside: it would not be
+// compiled for AVX2.
+template <typename LineFeed>
+__attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByLineAvx2(
+    std::string_view text, LineFeed line_feed) {
+  constexpr std::size_t wide = 32;
+  // Low nibbles: ! " ( ) , - . with 2, : ; ? with 3.
+  const __m256i low_table =
+      _mm256_setr_epi8(0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 2, 2, 1, 1, 1, 2,  //
+                       0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 2, 2, 1, 1, 1, 2);
+  const __m256i high_table =
+      _mm256_setr_epi8(0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                       0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i line_feed_byte = _mm256_set1_epi8('\n');
+  const __m256i zero = _mm256_setzero_si256();
+  std::uint32_t count = 0;   // signs since the last line feed reported
+  __m256i lanes = zero;      // sign counts per byte lane of blocks with no
+  std::size_t in_lanes = 0;  // line feed, of which there are in_lanes
+  std::array<char, wide> padded{};
+  for (std::size_t at = 0; at < text.size(); at += wide) {
+    const char* p = text.data() + at;
+    if (text.size() - at < wide) {
+      // The last, short block, from a copy padded with NUL bytes.
+      std::copy(p, text.data() + text.size(), padded.begin());
+      p = padded.data();
+    }
+    const __m256i bytes =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i low =
+        _mm256_shuffle_epi8(low_table, _mm256_and_si256(bytes, nibble));
+    const __m256i high = _mm256_shuffle_epi8(
+        high_table, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
+    // 1 in the lanes of signs, else 0.
+    const __m256i is_sign =
+        _mm256_min_epu8(_mm256_and_si256(low, high), _mm256_set1_epi8(1));
+    auto line_feeds = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, line_feed_byte)));
+    if (line_feeds == 0) {
+      lanes = _mm256_add_epi8(lanes, is_sign);
+      if (++in_lanes == 255) {
+        count += sign_detail::LaneSum(lanes);
+        lanes = zero;
+        in_lanes = 0;
+      }
+      continue;
+    }
+    if (in_lanes != 0) {
+      count += sign_detail::LaneSum(lanes);
+      lanes = zero;
+      in_lanes = 0;
+    }
+    auto sign_bits = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpgt_epi8(is_sign, zero)));
+    for (; line_feeds != 0; line_feeds &= line_feeds - 1) {
+      const std::uint32_t before = (line_feeds & (0 - line_feeds)) - 1;
+      const std::size_t position =
+          at + static_cast<std::size_t>(__builtin_ctz(line_feeds));
+      if (!line_feed(position,
+                     count + static_cast<std::uint32_t>(
+                                 __builtin_popcount(sign_bits & before)))) {
+        return 0;
+      }
+      count = 0;
+      sign_bits &= ~before;
+    }
+    count += static_cast<std::uint32_t>(__builtin_popcount(sign_bits));
+  }
+  if (in_lanes != 0) {
+    count += sign_detail::LaneSum(lanes);
+  }
+  return count;
+}
+#endif
 
 // The position of the first byte of text equal to byte, or npos: 16 bytes
 // at a time where the processor has SSE2 (the C runtime's memchr on

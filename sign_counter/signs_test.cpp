@@ -79,18 +79,38 @@ TEST(Classify, MarksSignsAndLineFeedsByPosition) {
 // signs of the line it ends, and the signs after the last line feed.
 using LineCounts = std::vector<std::pair<std::size_t, std::int64_t>>;
 
+// Which of the ways of counting by line a test takes.
+enum class Path { kPortable, kAvx2 };
+
 // The text is followed in memory by line feeds and signs, which a read past
 // its end would find.
-std::pair<LineCounts, std::int64_t> ByLine(const std::string& text) {
-  const std::string buffer = text + std::string(16, '\n') + "!!!!";
+std::pair<LineCounts, std::int64_t> ByLine(const std::string& text,
+                                           Path path = Path::kPortable) {
+  const std::string buffer = text + std::string(32, '\n') + "!!!!";
+  const std::string_view view = std::string_view(buffer).substr(0, text.size());
   LineCounts lines;
-  const std::int64_t rest =
-      CountSignsByLine(std::string_view(buffer).substr(0, text.size()),
-                       [&](std::size_t position, std::uint32_t count) {
-                         lines.emplace_back(position, count);
-                         return true;
-                       });
+  const auto line_feed = [&](std::size_t position, std::uint32_t count) {
+    lines.emplace_back(position, count);
+    return true;
+  };
+#if defined(SIGNS_HAVE_AVX2)
+  if (path == Path::kAvx2) {
+    const std::int64_t rest = CountSignsByLineAvx2(view, line_feed);
+    return {lines, rest};
+  }
+#endif
+  const std::int64_t rest = CountSignsByLine(view, line_feed);
   return {lines, rest};
+}
+
+// The paths this processor can take.
+std::vector<Path> Paths() {
+#if defined(SIGNS_HAVE_AVX2)
+  if (HasAvx2()) {
+    return {Path::kPortable, Path::kAvx2};
+  }
+#endif
+  return {Path::kPortable};
 }
 
 // The same, the plain way: split at each line feed and count each piece.
@@ -112,32 +132,53 @@ TEST(CountSignsByLine, AgreesWithSplittingAndCounting) {
                                std::string(1, '\0') + "\xAE\xBF\x8A";
   std::mt19937 random(2026);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  for (std::size_t length = 0; length <= 70; ++length) {
+  for (std::size_t length = 0; length <= 100; ++length) {
     for (int sample = 0; sample < 40; ++sample) {
       std::string text;
       for (std::size_t i = 0; i < length; ++i) {
         text += alphabet[pick(random)];
       }
-      EXPECT_EQ(ByLine(text), SplitAndCount(text))
-          << testing::PrintToString(text);
+      for (const Path path : Paths()) {
+        EXPECT_EQ(ByLine(text, path), SplitAndCount(text))
+            << testing::PrintToString(text);
+      }
     }
   }
   EXPECT_EQ(ByLine(std::string(40, '.') + "\n" + std::string(40, ',')),
             SplitAndCount(std::string(40, '.') + "\n" + std::string(40, ',')));
 }
 
+TEST(CountSignsByLine, TellsEveryByteValueAtEveryOffsetOfA32ByteBlock) {
+  // Each path against counting byte by byte, a byte of every value at every
+  // position of two blocks, among signs and line feeds.
+  for (std::size_t position = 0; position < 64; ++position) {
+    for (int b = 0; b < 256; ++b) {
+      std::string text = std::string(64, 'a') + ".\n,";
+      text[position] = static_cast<char>(b);
+      for (const Path path : Paths()) {
+        EXPECT_EQ(ByLine(text, path), SplitAndCount(text))
+            << "byte " << b << " at " << position;
+      }
+    }
+  }
+}
+
 TEST(CountSignsByLine, CountsLongRunsOfSignsWithoutALineFeed) {
   // Blocks with no line feed are added up a count per byte lane, which must
   // be summed before it passes 255: runs of signs around 255 blocks and
-  // several times that (a block is 16 bytes), at every offset of a block.
-  for (const std::size_t run : {std::size_t{4080}, std::size_t{4096},
-                                std::size_t{12'240}, std::size_t{70'000}}) {
-    for (std::size_t offset = 0; offset < 16; ++offset) {
+  // several times that (a block is 16 bytes, or 32 with AVX2), at every
+  // offset of a block.
+  for (const std::size_t run :
+       {std::size_t{4080}, std::size_t{4096}, std::size_t{8160},
+        std::size_t{8192}, std::size_t{24'480}, std::size_t{70'000}}) {
+    for (std::size_t offset = 0; offset < 32; ++offset) {
       const std::string text = std::string(offset, 'a') + "\n" +
                                std::string(run + offset, '-') + "\n" +
                                std::string(run - offset, ')');
-      EXPECT_EQ(ByLine(text), SplitAndCount(text))
-          << "run " << run << " offset " << offset;
+      for (const Path path : Paths()) {
+        EXPECT_EQ(ByLine(text, path), SplitAndCount(text))
+            << "run " << run << " offset " << offset;
+      }
     }
   }
 }
