@@ -44,6 +44,21 @@ void Send(std::ostream& out, const std::string& answers, std::size_t& used) {
   used = 0;
 }
 
+// The answers to a chunk's lines as they are counted: where the next answer
+// goes, and what follows each count; and of the line being read, which may
+// have begun in an earlier chunk, where it began in this one and, while it
+// goes on past the chunk, its signs, its bytes and its last byte so far.
+struct Lines {
+  char* p = nullptr;
+  std::array<char, 4> after_count{};  // the line end (LF or CR LF), '>'
+  std::size_t end_size = 0;           // the line end's bytes
+  std::size_t line_start = 0;
+  std::uint64_t carried_signs = 0;
+  std::uint64_t carried_length = 0;  // 0 when no line is carried
+  char carried_last = '\0';
+  bool ended = false;  // the empty line has been answered
+};
+
 // Writes count in decimal at p; returns where it ends. Counts past one digit
 // mostly fit 32 bits, which a 32-bit processor divides without a library
 // call.
@@ -149,27 +164,22 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
                 const std::function<std::string()>& write_reason) {
   std::string answers(std::max(answer_room, hint.size() + line_end.size() + 1),
                       '\0');
-  // What follows a count: the line end, LF or CR LF, and the prompt.
-  std::array<char, 4> after_count{};
-  const std::size_t end_size = line_end.copy(after_count.data(), 2);
-  after_count[end_size] = '>';
   std::size_t used = hint.copy(answers.data(), hint.size());
   used += line_end.copy(answers.data() + used, line_end.size());
   answers[used++] = '>';
   // The input is taken a chunk at a time, and a line is counted piece by
   // piece as it passes, so a line of any length needs no more memory than a
-  // chunk. Of a line begun in an earlier chunk and not yet ended:
-  std::uint64_t carried_signs = 0;
-  std::uint64_t carried_length = 0;  // 0 when no line is carried
-  char carried_last = '\0';          // its last byte
-  bool ended = false;                // the empty line has been answered
+  // chunk.
+  Lines lines;
+  lines.end_size = line_end.copy(lines.after_count.data(), 2);
+  lines.after_count[lines.end_size] = '>';
   std::size_t unused = 0;  // bytes of the last chunk after the last one used
   std::string failure;     // why the input or the output failed
   Chunk chunk;
 #if defined(SIGNS_HAVE_AVX2)
   const bool avx2 = HasAvx2();
 #endif
-  while (!ended) {
+  while (!lines.ended) {
     const std::size_t size = Refill(in, out, answers, used, chunk, failure);
     if (size == 0) {
       break;
@@ -185,47 +195,52 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
         unused = size - mark - 1;
       }
     }
-    char* p = answers.data() + used;
-    std::size_t line_start = 0;
+    lines.p = answers.data() + used;
+    lines.line_start = 0;
     // Called for every line: the common case, a count of one digit on a
     // line of more than one byte, takes one test, two stores and no call.
-    const auto on_line_feed = [&](std::size_t line_feed, std::uint32_t signs) {
-      const std::size_t here = line_feed - line_start;  // in this chunk
-      line_start = line_feed + 1;
-      const std::uint64_t count = carried_signs + signs;
+    const auto on_line_feed = [&text](Lines& l, std::size_t line_feed,
+                                      std::uint32_t signs) {
+      const std::size_t here = line_feed - l.line_start;  // in this chunk
+      l.line_start = line_feed + 1;
+      const std::uint64_t count = l.carried_signs + signs;
       if (here <= 1 || count >= 10) {
-        // A CR just before the LF belongs to the line end, so that CR
-        // LF line ends read as the C runtime's text mode reads them.
-        const char last = here != 0 ? text[line_feed - 1] : carried_last;
-        const std::uint64_t length = carried_length + here;
-        ended = length == 0 || (length == 1 && last == '\r');
-        p = WriteCount(p, count);
+        // A CR just before the LF belongs to the line end, so that CR LF
+        // line ends read as the C runtime's text mode reads them.
+        const char last = here != 0 ? text[line_feed - 1] : l.carried_last;
+        const std::uint64_t length = l.carried_length + here;
+        l.ended = length == 0 || (length == 1 && last == '\r');
+        l.p = WriteCount(l.p, count);
       } else {
-        *p++ = static_cast<char>('0' + count);
+        *l.p++ = static_cast<char>('0' + count);
       }
-      carried_signs = 0;
-      carried_length = 0;
-      // The line end and the prompt are stored as four bytes at once,
-      // and passed over as far as they belong.
-      std::memcpy(p, after_count.data(), after_count.size());
-      p += end_size + (ended ? 0 : 1);
-      return !ended;
+      l.carried_signs = 0;
+      l.carried_length = 0;
+      // The line end and the prompt are stored as four bytes at once, and
+      // passed over as far as they belong.
+      std::memcpy(l.p, l.after_count.data(), l.after_count.size());
+      l.p += l.end_size + (l.ended ? 0 : 1);
+      return !l.ended;
     };
 #if defined(SIGNS_HAVE_AVX2)
-    const std::uint32_t rest = avx2 ? CountSignsByLineAvx2(text, on_line_feed)
-                                    : CountSignsByLine(text, on_line_feed);
+    const std::uint32_t rest =
+        avx2 ? CountSignsByLineAvx2(text, lines, on_line_feed)
+             : CountSignsByLine(text, lines, on_line_feed);
 #else
-    const std::uint32_t rest = CountSignsByLine(text, on_line_feed);
+    const std::uint32_t rest = CountSignsByLine(text, lines, on_line_feed);
 #endif
-    used = static_cast<std::size_t>(p - answers.data());
-    if (ended) {
-      unused = size - line_start;
-    } else if (line_start < text.size()) {
-      carried_signs += rest;
-      carried_length += text.size() - line_start;
-      carried_last = text.back();
+    used = static_cast<std::size_t>(lines.p - answers.data());
+    if (lines.ended) {
+      unused = size - lines.line_start;
+    } else if (lines.line_start < text.size()) {
+      lines.carried_signs += rest;
+      lines.carried_length += text.size() - lines.line_start;
+      lines.carried_last = text.back();
     }
   }
+  const bool ended = lines.ended;
+  const std::uint64_t carried_signs = lines.carried_signs;
+  const std::uint64_t carried_length = lines.carried_length;
   if (!ended && failure.empty()) {
     // The input has ended (or the output has failed). A last line without a
     // line feed is answered like any other; the end of the input is then

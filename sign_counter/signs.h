@@ -117,14 +117,21 @@ int CountSigns(std::string line);
 
 // Counts the signs of text, at most one read's worth (under 4 GiB), line by
 // line in one pass over it. For each line feed, in order, calls
-// line_feed(position, count) with the line feed's position in text and the
-// number of signs since the previous line feed (or the start of text), and
-// stops as soon as that returns false. Returns the number of signs after
-// the last line feed, or 0 when it stopped early.
-template <typename LineFeed>
-std::uint32_t CountSignsByLine(std::string_view text, LineFeed line_feed) {
+// line_feed(state, position, count) with the line feed's position in text
+// and the number of signs since the previous line feed (or the start of
+// text), and stops as soon as that returns false. Returns the number of
+// signs after the last line feed, or 0 when it stopped early.
+//
+// state is the caller's per-line state. It is worked on in a copy of the
+// function's own, handed back at the end, so that it can stay in registers:
+// the caller's answers are written through a char pointer, which could
+// alias anything in memory.
+template <typename State, typename LineFeed>
+std::uint32_t CountSignsByLine(std::string_view text, State& state,
+                               LineFeed line_feed) {
   using sign_detail::BitCount;
   using sign_detail::block;
+  State local = state;
   std::uint32_t count = 0;  // signs since the last line feed reported
   // Reports the line feeds of the block at position at, given the bits of
   // its signs and of its line feeds; false when told to stop.
@@ -134,7 +141,7 @@ std::uint32_t CountSignsByLine(std::string_view text, LineFeed line_feed) {
       const std::uint32_t before = (line_feeds & (0 - line_feeds)) - 1;
       const std::size_t position =
           at + static_cast<std::size_t>(std::countr_zero(line_feeds));
-      if (!line_feed(position, count + BitCount(sign_bits & before))) {
+      if (!line_feed(local, position, count + BitCount(sign_bits & before))) {
         return false;
       }
       count = 0;
@@ -172,6 +179,7 @@ std::uint32_t CountSignsByLine(std::string_view text, LineFeed line_feed) {
     }
     if (!report(static_cast<std::uint32_t>(_mm_movemask_epi8(is_sign)),
                 line_feeds, at)) {
+      state = local;
       return 0;
     }
     at += block;
@@ -180,6 +188,7 @@ std::uint32_t CountSignsByLine(std::string_view text, LineFeed line_feed) {
   for (; at < whole; at += block) {
     const std::uint32_t bits = sign_detail::ClassifyBytes(text.data() + at);
     if (!report(bits & 0xFFFF, bits >> block, at)) {
+      state = local;
       return 0;
     }
   }
@@ -191,9 +200,11 @@ std::uint32_t CountSignsByLine(std::string_view text, LineFeed line_feed) {
     std::copy(text.data() + at, text.data() + text.size(), padded.begin());
     const std::uint32_t bits = sign_detail::Classify(padded.data());
     if (!report(bits & 0xFFFF, bits >> block, at)) {
+      state = local;
       return 0;
     }
   }
+  state = local;
   return count;
 }
 
@@ -223,9 +234,10 @@ inline bool HasAvx2() {
 // it may be (bit 0 for 2, bit 1 for 3), so two lookups and an AND find all
 // ten. Bit counts take one instruction. No lambda inside: it would not be
 // compiled for AVX2.
-template <typename LineFeed>
+template <typename State, typename LineFeed>
 __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByLineAvx2(
-    std::string_view text, LineFeed line_feed) {
+    std::string_view text, State& state, LineFeed line_feed) {
+  State local = state;
   constexpr std::size_t wide = 32;
   // Low nibbles: ! " ( ) , - . with 2, : ; ? with 3.
   const __m256i low_table =
@@ -279,9 +291,10 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByLineAvx2(
       const std::uint32_t before = (line_feeds & (0 - line_feeds)) - 1;
       const std::size_t position =
           at + static_cast<std::size_t>(__builtin_ctz(line_feeds));
-      if (!line_feed(position,
+      if (!line_feed(local, position,
                      count + static_cast<std::uint32_t>(
                                  __builtin_popcount(sign_bits & before)))) {
+        state = local;
         return 0;
       }
       count = 0;
@@ -292,6 +305,7 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByLineAvx2(
   if (in_lanes != 0) {
     count += sign_detail::LaneSum(lanes);
   }
+  state = local;
   return count;
 }
 #endif

@@ -89,17 +89,18 @@ std::pair<LineCounts, std::int64_t> ByLine(const std::string& text,
   const std::string buffer = text + std::string(32, '\n') + "!!!!";
   const std::string_view view = std::string_view(buffer).substr(0, text.size());
   LineCounts lines;
-  const auto line_feed = [&](std::size_t position, std::uint32_t count) {
+  int state = 0;  // none is needed here
+  const auto line_feed = [&](int&, std::size_t position, std::uint32_t count) {
     lines.emplace_back(position, count);
     return true;
   };
 #if defined(SIGNS_HAVE_AVX2)
   if (path == Path::kAvx2) {
-    const std::int64_t rest = CountSignsByLineAvx2(view, line_feed);
+    const std::int64_t rest = CountSignsByLineAvx2(view, state, line_feed);
     return {lines, rest};
   }
 #endif
-  const std::int64_t rest = CountSignsByLine(view, line_feed);
+  const std::int64_t rest = CountSignsByLine(view, state, line_feed);
   return {lines, rest};
 }
 
@@ -201,15 +202,19 @@ TEST(FindByte, FindsTheFirstOneAtEveryPosition) {
   }
 }
 
-TEST(CountSignsByLine, StopsWhenTold) {
+TEST(CountSignsByLine, StopsWhenToldAndHandsBackItsState) {
   std::vector<std::size_t> seen;
-  const std::uint32_t rest = CountSignsByLine(
-      "a.\nb\n\nc.\n", [&](std::size_t position, std::uint32_t) {
-        seen.push_back(position);
-        return position < 5;
-      });
+  int lines = 0;
+  const std::uint32_t rest =
+      CountSignsByLine("a.\nb\n\nc.\n", lines,
+                       [&](int& counted, std::size_t position, std::uint32_t) {
+                         ++counted;
+                         seen.push_back(position);
+                         return position < 5;
+                       });
   EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 5}));
   EXPECT_EQ(rest, 0U);
+  EXPECT_EQ(lines, 3);
 }
 
 }  // namespace
