@@ -184,28 +184,24 @@ if [ "$bytes" -lt 100000000 ]; then
 fi
 declare -A file_target=([short]=3.5 [medium]=3.5 [long]=2.5)
 declare -A exe_file_target=([short]=3.0 [medium]=2.6 [long]=1.8)
-printf '%-8s %-6s %9s %9s %7s\n' "lines" "input" "P26 s" "floor s" "ratio"
-for kind in "${kinds[@]}"; do
-  for mode in piped file; do
-    f=$(floor "${best[cat_in $kind $mode]}" "${best[cat_out $kind $mode]}")
-    r=$(ratio "${best[p26 $kind $mode]}" "$f")
-    target=$([ "$mode" = piped ] && echo 1.25 || echo "${file_target[$kind]}")
-    printf '%-8s %-6s %9s %9s %7s  (%s)\n' "$kind" "$mode" "${best[p26 $kind $mode]}" "$f" "$r" \
-      "$(verdict "$r" "$target")"
-  done
-done
-if [ -n "$windows_build" ]; then
-  printf '%-8s %-6s %9s %9s %7s\n' "lines" "input" "P26.exe s" "floor s" "ratio"
+# table NAME PROGRAM COPY_IN COPY_OUT FILE_TARGETS: a program's times against
+# its floor, at each line length, piped and from a file.
+table() {
+  local name=$1 program=$2 copy_in=$3 copy_out=$4
+  local -n targets=$5
+  printf '%-8s %-6s %9s %9s %7s\n' "lines" "input" "$name s" "floor s" "ratio"
   for kind in "${kinds[@]}"; do
     for mode in piped file; do
-      f=$(floor "${best[copy_in $kind $mode]}" "${best[copy_out $kind $mode]}")
-      r=$(ratio "${best[exe $kind $mode]}" "$f")
-      target=$([ "$mode" = piped ] && echo 1.25 || echo "${exe_file_target[$kind]}")
-      printf '%-8s %-6s %9s %9s %7s  (%s)\n' "$kind" "$mode" "${best[exe $kind $mode]}" "$f" "$r" \
-        "$(verdict "$r" "$target")"
+      f=$(floor "${best[$copy_in $kind $mode]}" "${best[$copy_out $kind $mode]}")
+      r=$(ratio "${best[$program $kind $mode]}" "$f")
+      target=$([ "$mode" = piped ] && echo 1.25 || echo "${targets[$kind]}")
+      printf '%-8s %-6s %9s %9s %7s  (%s)\n' "$kind" "$mode" "${best[$program $kind $mode]}" \
+        "$f" "$r" "$(verdict "$r" "$target")"
     done
   done
-fi
+}
+table P26 p26 cat_in cat_out file_target
+[ -z "$windows_build" ] || table P26.exe exe copy_in copy_out exe_file_target
 r=$(ratio "${best[k17 - piped]}" "${best[awk_days - piped]}")
 echo "K17 / awk days, piped: ${best[k17 - piped]} s / ${best[awk_days - piped]} s = $r  ($(verdict "$r" 0.35))"
 

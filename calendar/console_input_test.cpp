@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <istream>
 #include <sstream>
 #include <string>
@@ -12,48 +11,16 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "scripted_console.h"
 
 namespace {
 
-// One scripted answer to a read: the units it brings, whether it succeeds,
-// and the error it leaves.
-struct Answer {
-  std::wstring units;
-  BOOL ok = TRUE;
-  DWORD error = ERROR_SUCCESS;
-};
-
-// A console that answers reads from a script and records the size of each
-// request; a read past the script fails, so that a read too many shows.
-struct ScriptedConsole {
-  std::deque<Answer> script;
-  std::vector<DWORD> requests = {};
-
-  ReadUnits Reader() {
-    return [this](wchar_t* units, DWORD room) {
-      requests.push_back(room);
-      if (script.empty()) {
-        return ConsoleRead{FALSE, 0, ERROR_INVALID_HANDLE};
-      }
-      const Answer answer = script.front();
-      script.pop_front();
-      EXPECT_LE(answer.units.size(), room);
-      answer.units.copy(units, answer.units.size());
-      return ConsoleRead{answer.ok, static_cast<DWORD>(answer.units.size()),
-                         answer.error};
-    };
-  }
-};
-
-struct Conversation {
-  int status;
-  std::string output;
-  std::string errors;
-};
+using testing_console::Conversation;
+using testing_console::ScriptedConsole;
 
 // K17's dialogue at the scripted console.
 Conversation Converse(ScriptedConsole& console) {
-  ConsoleInput input(console.Reader());
+  ConsoleInput input(console.Reader<ConsoleRead>());
   std::istream in(&input);
   std::ostringstream out;
   std::ostringstream err;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -11,49 +10,15 @@
 
 #include "console.h"
 #include "dialogue.h"
+#include "scripted_console.h"
 
 namespace {
 
-// One scripted answer to a read: the units it brings, whether it succeeds,
-// and the error it leaves.
-struct Answer {
-  std::wstring units;
-  BOOL ok = TRUE;
-  DWORD error = ERROR_SUCCESS;
-};
-
-// A console that answers reads from a script, recording the size of each
-// request; once the script is done, every read fails, so that a read too
-// many shows.
-struct ScriptedConsole {
-  std::deque<Answer> script;
-  std::vector<DWORD> requests;
-
-  ReadUnits Reader() {
-    return [this](wchar_t* units, DWORD room) {
-      requests.push_back(room);
-      if (script.empty()) {
-        return ConsoleCall{FALSE, 0, ERROR_INVALID_HANDLE};
-      }
-      const Answer answer = script.front();
-      script.pop_front();
-      EXPECT_LE(answer.units.size(), room);
-      answer.units.copy(units, answer.units.size());
-      return ConsoleCall{answer.ok, static_cast<DWORD>(answer.units.size()),
-                         answer.error};
-    };
-  }
-};
-
-// P26's dialogue on the scripted console; its status, output and errors.
-struct Conversation {
-  int status;
-  std::string output;
-  std::string errors;
-};
+using testing_console::Conversation;
+using testing_console::ScriptedConsole;
 
 Conversation Converse(ScriptedConsole& console) {
-  ConsoleInput input(console.Reader());
+  ConsoleInput input(console.Reader<ConsoleCall>());
   std::istream in(&input);
   std::ostringstream out;
   std::ostringstream err;
@@ -86,7 +51,7 @@ TEST(ConsoleInput, EndsAtCtrlZThenEnter) {
 TEST(ConsoleInput, PutsTogetherASurrogatePairSplitAcrossReads) {
   // U+1F600 and U+00AB (a guillemet, no sign), then "," and the line end.
   ScriptedConsole console{{{L"x\xD83D"}, {L"\xDE00\xAB,\r\n"}, {L"\r\n"}}, {}};
-  ConsoleInput input(console.Reader());
+  ConsoleInput input(console.Reader<ConsoleCall>());
   std::istream in(&input);
   std::string line;
   std::getline(in, line);
