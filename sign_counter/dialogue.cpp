@@ -204,20 +204,22 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       const std::size_t here = line_feed - l.line_start;  // in this chunk
       l.line_start = line_feed + 1;
       const std::uint64_t count = l.carried_signs + signs;
-      if (here <= 1 || count >= 10) {
-        // A CR just before the LF belongs to the line end, so that CR LF
-        // line ends read as the C runtime's text mode reads them.
-        const char last = here != 0 ? text[line_feed - 1] : l.carried_last;
-        const std::uint64_t length = l.carried_length + here;
-        l.ended = length == 0 || (length == 1 && last == '\r');
-        l.p = WriteCount(l.p, count);
-      } else {
-        *l.p++ = static_cast<char>('0' + count);
-      }
+      const std::uint64_t length = l.carried_length + here;
       l.carried_signs = 0;
       l.carried_length = 0;
-      // The line end and the prompt are stored as four bytes at once, and
-      // passed over as far as they belong.
+      if (here > 1 && count < 10) {
+        // The line end and the prompt are stored as four bytes at once,
+        // and passed over as far as they belong.
+        *l.p++ = static_cast<char>('0' + count);
+        std::memcpy(l.p, l.after_count.data(), l.after_count.size());
+        l.p += l.end_size + 1;
+        return true;
+      }
+      // A CR just before the LF belongs to the line end, so that CR LF line
+      // ends read as the C runtime's text mode reads them.
+      const char last = here != 0 ? text[line_feed - 1] : l.carried_last;
+      l.ended = length == 0 || (length == 1 && last == '\r');
+      l.p = WriteCount(l.p, count);
       std::memcpy(l.p, l.after_count.data(), l.after_count.size());
       l.p += l.end_size + (l.ended ? 0 : 1);
       return !l.ended;
