@@ -28,6 +28,9 @@ using ReadUnits = std::function<ConsoleRead(wchar_t* units, DWORD room)>;
 // ReadConsoleW itself, on a console handle.
 ReadUnits ReadFromConsole(HANDLE console);
 
+// The most units a console read asks for.
+inline constexpr DWORD most_units = 16'384;
+
 // What is typed at a console, as UTF-8 bytes, a line per read.
 //
 // Ctrl+Z at the start of a line, then Enter, is the end of the input; a
@@ -48,9 +51,9 @@ class ConsoleInput : public std::streambuf {
 
  private:
   ReadUnits read_;
-  std::vector<wchar_t> units_ = std::vector<wchar_t>(16'384);
-  DWORD room_ = 16'384;     // the size of the next request
-  std::size_t kept_ = 0;    // 1 when units_[0] is a half pair kept back
-  bool line_start_ = true;  // the next read begins a line
+  std::vector<wchar_t> units_ = std::vector<wchar_t>(most_units);
+  DWORD room_ = most_units;  // the size of the next request
+  std::size_t kept_ = 0;     // 1 when units_[0] is a half pair kept back
+  bool line_start_ = true;   // the next read begins a line
   std::string bytes_;
 };

@@ -8,9 +8,8 @@
 
 namespace {
 
-// The most units a console read asks for, and the least: a console that
-// cannot spare even that much memory has failed.
-constexpr DWORD most_units = 16'384;
+// The least units a console read asks for: a console that cannot spare even
+// that much memory has failed.
 constexpr DWORD least_units = 256;
 
 }  // namespace
@@ -34,12 +33,8 @@ WriteUnits WriteToConsole(HANDLE console) {
 }
 
 std::string WindowsReason(DWORD error) {
-  std::string reason = std::system_category().message(static_cast<int>(error));
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == '.' || reason.back() == ' ')) {
-    reason.pop_back();
-  }
-  return reason;
+  // The same text that a failed read's error code gives.
+  return std::system_category().message(static_cast<int>(error));
 }
 
 ConsoleInput::int_type ConsoleInput::underflow() {
@@ -98,14 +93,17 @@ int ConsoleOutput::sync() {
   if (bytes.empty()) {
     return 0;
   }
-  // Windows-1251 has one character for every byte; each LF becomes CR LF.
+  // Windows-1251 has one character for every byte, so the text converts
+  // into as many units, in one call; then each LF becomes CR LF.
+  const int size = static_cast<int>(bytes.size());
+  std::wstring converted(bytes.size(), L'\0');
+  if (MultiByteToWideChar(1251, 0, bytes.data(), size, converted.data(),
+                          size) != size) {
+    error_ = GetLastError();
+    return -1;
+  }
   units_.clear();
-  for (const char byte : bytes) {
-    wchar_t unit = 0;
-    if (MultiByteToWideChar(1251, 0, &byte, 1, &unit, 1) != 1) {
-      error_ = GetLastError();
-      return -1;
-    }
+  for (const wchar_t unit : converted) {
     if (unit == L'\n') {
       units_ += L'\r';
     }

@@ -33,9 +33,12 @@ using WriteUnits = std::function<ConsoleCall(const wchar_t* units, DWORD size)>;
 ReadUnits ReadFromConsole(HANDLE console);
 WriteUnits WriteToConsole(HANDLE console);
 
-// The Windows text for an error code, as FormatMessage gives it, without
-// its closing full stop and line end.
+// The Windows text for an error code, as FormatMessage gives it (the C++
+// library leaves out its closing full stop and line end).
 std::string WindowsReason(DWORD error);
+
+// The most units a console read asks for.
+inline constexpr DWORD most_units = 16'384;
 
 // What is typed at a console, as UTF-8 bytes.
 //
@@ -58,9 +61,9 @@ class ConsoleInput : public std::streambuf {
 
  private:
   ReadUnits read_;
-  std::vector<wchar_t> units_ = std::vector<wchar_t>(16'384);
-  DWORD room_ = 16'384;   // the size of the next request
-  std::size_t kept_ = 0;  // 1 when units_[0] is the half of a pair kept back
+  std::vector<wchar_t> units_ = std::vector<wchar_t>(most_units);
+  DWORD room_ = most_units;  // the size of the next request
+  std::size_t kept_ = 0;     // 1 when units_[0] is the half of a pair kept back
   std::string bytes_;
 };
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,15 +74,13 @@ char* WriteCount(char* p, std::uint64_t count) {
 }
 
 // Writes the answer to a line at p, its count, the line end and, when
-// another line is to be read, the prompt for it; returns where it ends.
-char* WriteAnswer(char* p, std::uint64_t count, std::string_view line_end,
-                  bool prompt) {
+// another line is to be read, the prompt for it; returns where it ends. The
+// line end and the prompt are stored as four bytes at once, and passed over
+// as far as they belong.
+char* WriteAnswer(char* p, std::uint64_t count, const Lines& l, bool prompt) {
   p = WriteCount(p, count);
-  p += line_end.copy(p, line_end.size());
-  if (prompt) {
-    *p++ = '>';
-  }
-  return p;
+  std::memcpy(p, l.after_count.data(), l.after_count.size());
+  return p + l.end_size + (prompt ? 1 : 0);
 }
 
 // Moves the next piece of input into chunk and returns its size, 0 once the
@@ -144,10 +141,10 @@ std::size_t Refill(std::istream& in, std::ostream& out,
 // which lies unused bytes before the stream buffer's position, so that what
 // reads the file next goes on from there. Asked where it is, a file stream
 // buffer may answer without moving the file itself, so it is also sent
-// there. On POSIX systems pipes and terminals cannot be
-// sought: both calls fail and change nothing. On Windows a seek on a pipe
-// succeeds and does no harm, since reads from a pipe ignore the position;
-// a console is never sought (it has a stream buffer of its own).
+// there. On POSIX systems pipes and terminals cannot be sought: both calls
+// fail and change nothing. On Windows a seek on a pipe succeeds and does no
+// harm, since reads from a pipe ignore the position; a console is never
+// sought (it has a stream buffer of its own).
 void GiveBack(std::streambuf& buf, std::size_t unused) {
   const std::streampos here =
       buf.pubseekoff(-static_cast<std::streamoff>(unused), std::ios_base::cur,
@@ -198,7 +195,7 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     lines.p = answers.data() + used;
     lines.line_start = 0;
     // Called for every line: the common case, a count of one digit on a
-    // line of more than one byte, takes one test, two stores and no call.
+    // line of more than one byte, takes two tests, two stores and no call.
     const auto on_line_feed = [&text](Lines& l, std::size_t line_feed,
                                       std::uint32_t signs) {
       const std::size_t here = line_feed - l.line_start;  // in this chunk
@@ -208,8 +205,7 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       l.carried_signs = 0;
       l.carried_length = 0;
       if (here > 1 && count < 10) {
-        // The line end and the prompt are stored as four bytes at once,
-        // and passed over as far as they belong.
+        // WriteAnswer's work, written out for its commonest case.
         *l.p++ = static_cast<char>('0' + count);
         std::memcpy(l.p, l.after_count.data(), l.after_count.size());
         l.p += l.end_size + 1;
@@ -219,9 +215,7 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       // ends read as the C runtime's text mode reads them.
       const char last = here != 0 ? text[line_feed - 1] : l.carried_last;
       l.ended = length == 0 || (length == 1 && last == '\r');
-      l.p = WriteCount(l.p, count);
-      std::memcpy(l.p, l.after_count.data(), l.after_count.size());
-      l.p += l.end_size + (l.ended ? 0 : 1);
+      l.p = WriteAnswer(l.p, count, l, !l.ended);
       return !l.ended;
     };
 #if defined(SIGNS_HAVE_AVX2)
@@ -240,19 +234,16 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       lines.carried_last = text.back();
     }
   }
-  const bool ended = lines.ended;
-  const std::uint64_t carried_signs = lines.carried_signs;
-  const std::uint64_t carried_length = lines.carried_length;
-  if (!ended && failure.empty()) {
+  if (!lines.ended && failure.empty()) {
     // The input has ended (or the output has failed). A last line without a
     // line feed is answered like any other; the end of the input is then
     // answered as the empty line. After a read error neither is: the line
     // cut off by it was not read whole, and the end was never reached.
     char* p = answers.data() + used;
-    if (carried_length > 0) {
-      p = WriteAnswer(p, carried_signs, line_end, true);
+    if (lines.carried_length > 0) {
+      p = WriteAnswer(p, lines.carried_signs, lines, true);
     }
-    p = WriteAnswer(p, 0, line_end, false);
+    p = WriteAnswer(p, 0, lines, false);
     used = static_cast<std::size_t>(p - answers.data());
   }
   Send(out, answers, used);
