@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -33,9 +34,10 @@ using Chunk = std::array<char, 1 << 16>;
 // line feed get an answer of at most n digits (1 for n = 0), a line end of
 // at most 2 bytes and a prompt: at most 4 bytes of answers for each byte of
 // the chunk. The first line may carry a count from earlier reads (up to 20
-// digits), the end of the input two answers more, and an answer may store
-// a byte or two past its end.
-constexpr std::size_t answer_room = 4 * std::tuple_size_v<Chunk> + 64;
+// digits), the end of the input two answers more (up to 28 bytes), and the
+// answers of a block are stored four at a time, up to 16 bytes past the
+// last.
+constexpr std::size_t answer_room = 4 * std::tuple_size_v<Chunk> + 128;
 
 // Hands the answers gathered so far to the output stream.
 void Send(std::ostream& out, const std::string& answers, std::size_t& used) {
@@ -55,7 +57,8 @@ struct Lines {
   std::uint64_t carried_signs = 0;
   std::uint64_t carried_length = 0;  // 0 when no line is carried
   char carried_last = '\0';
-  bool ended = false;  // the empty line has been answered
+  bool ended = false;                // the empty line has been answered
+  std::size_t one_digit_answer = 0;  // with its line end and prompt
 };
 
 // Writes count in decimal at p; returns where it ends. Counts past one digit
@@ -81,6 +84,31 @@ char* WriteAnswer(char* p, std::uint64_t count, const Lines& l, bool prompt) {
   p = WriteCount(p, count);
   std::memcpy(p, l.after_count.data(), l.after_count.size());
   return p + l.end_size + (prompt ? 1 : 0);
+}
+
+// The answers to counts under 256 as 8 bytes each: the answer, with a
+// prompt, and its length in the last byte.
+std::array<std::uint64_t, 256> ShortAnswers(const Lines& l) {
+  std::array<std::uint64_t, 256> answers{};
+  for (std::size_t count = 0; count < answers.size(); ++count) {
+    std::array<char, sizeof(std::uint64_t)> bytes{};
+    bytes.back() = static_cast<char>(WriteAnswer(bytes.data(), count, l, true) -
+                                     bytes.data());
+    std::memcpy(&answers[count], bytes.data(), bytes.size());
+  }
+  return answers;
+}
+
+// A block's answers are written a few at a time: for up to few_lines lines,
+// of one or two digits; for more, many_lines at a time, of one digit.
+constexpr std::size_t few_lines = block_bytes / 32;
+constexpr std::size_t many_lines = block_bytes / 8;
+
+// The length of an answer of ShortAnswers.
+std::size_t AnswerLength(std::uint64_t answer) {
+  return static_cast<std::size_t>(std::endian::native == std::endian::little
+                                      ? answer >> 56
+                                      : answer & 0xFF);
 }
 
 // Moves the next piece of input into chunk and returns its size, 0 once the
@@ -170,6 +198,8 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
   Lines lines;
   lines.end_size = line_end.copy(lines.after_count.data(), 2);
   lines.after_count[lines.end_size] = '>';
+  lines.one_digit_answer = 1 + lines.end_size + 1;
+  const std::array<std::uint64_t, 256> short_answers = ShortAnswers(lines);
   std::size_t unused = 0;  // bytes of the last chunk after the last one used
   std::string failure;     // why the input or the output failed
   Chunk chunk;
@@ -218,12 +248,66 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       l.p = WriteAnswer(l.p, count, l, !l.ended);
       return !l.ended;
     };
+    // Called for every block of text with a line feed in it, and for some
+    // with none. Most blocks' lines are answered from the table, with no
+    // test per line: a line of two bytes or more is never the empty line,
+    // and when the block's lines have fewer than 10 (or 100) signs
+    // together, each has fewer. The answers are written a fixed number at a
+    // time, whatever the number of lines, since a branch on it would be
+    // mispredicted often; what is written past the last answer is written
+    // over by the next one, or never sent.
+    const auto on_block = [&on_line_feed, &short_answers](Lines& l,
+                                                          auto block) {
+      const BlockMask feeds = block.line_feeds;
+      // The first line feed, or the block's end when it has none.
+      const std::size_t first =
+          block.at + static_cast<std::size_t>(std::countr_zero(feeds));
+      const bool short_line =
+          (feeds & (feeds << 1 | feeds << 2)) != 0 || first - l.line_start < 2;
+      if (short_line || l.carried_length != 0) {
+        return ReportEachLine(l, block, on_line_feed);
+      }
+      const std::uint32_t signs = SignsOfLinesEnded(block);
+      const std::uint32_t lines = LinesEnded(block);
+      if (lines <= few_lines && signs < 100) {
+        // Lines about a block long, or longer: answers of one or two
+        // digits. The count of a take past the last line feed is under
+        // 100 + block_bytes, the most that the block's first line could
+        // have when it does not end here.
+        char* p = l.p;
+        for (std::size_t i = 0; i < few_lines; ++i) {
+          const std::size_t answered = 0 - std::size_t{block.line_feeds != 0};
+          const std::uint64_t answer = short_answers[TakeLine(block)];
+          std::memcpy(p, &answer, sizeof answer);
+          p += AnswerLength(answer) & answered;
+        }
+        l.p = p;
+      } else if (signs < 10) {
+        // Short lines, with one digit each.
+        char* p = l.p;
+        l.p += lines * l.one_digit_answer;
+        do {
+          for (std::size_t i = 0; i < many_lines; ++i) {
+            std::memcpy(p, &short_answers[TakeLine(block)],
+                        sizeof short_answers[0]);
+            p += l.one_digit_answer;
+          }
+        } while (block.line_feeds != 0);
+      } else {
+        return ReportEachLine(l, block, on_line_feed);
+      }
+      if (feeds != 0) {
+        l.line_start = block.at + block_bytes -
+                       static_cast<std::size_t>(std::countl_zero(feeds));
+      }
+      return true;
+    };
 #if defined(SIGNS_HAVE_AVX2)
     const std::uint32_t rest =
-        avx2 ? CountSignsByLineAvx2(text, lines, on_line_feed)
-             : CountSignsByLine(text, lines, on_line_feed);
+        avx2 ? CountSignsByBlockAvx2(text, lines, on_block)
+             : CountSignsByBlock(text, lines, on_block);
 #else
-    const std::uint32_t rest = CountSignsByLine(text, lines, on_line_feed);
+    const std::uint32_t rest = CountSignsByBlock(text, lines, on_block);
 #endif
     used = static_cast<std::size_t>(lines.p - answers.data());
     if (lines.ended) {

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "dialogue_check.h"
+#include "signs.h"
 
 namespace {
 
@@ -73,6 +77,13 @@ TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
       {"a CR elsewhere stays", "\ra\n\r\n", ">0\n>0\n", ""},
       {"a CR at the very end", "\r", ">0\n>0\n", ""},
   });
+  // Where in the text the empty line lies makes no difference.
+  for (std::size_t at = 0; at < 2 * block_bytes; ++at) {
+    SCOPED_TRACE(at);
+    testing_streams::ExpectDialogue(
+        WithHint, "a" + std::string(at, '.') + "\n\r\nnot read",
+        {hint + ">" + std::to_string(at) + "\n>0\n", "not read", 0, ""});
+  }
 }
 
 #ifdef _WIN32
@@ -88,6 +99,76 @@ TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
   });
 }
 #endif
+
+// The answers that the dialogue owes text, worked out the plain way: each
+// line by its own count, up to the first empty one (a CR before the LF is
+// the line end's) or the end of the input, answered as the empty line.
+std::string PlainAnswers(std::string_view text) {
+  std::string answers;
+  for (std::size_t start = 0;;) {
+    const std::size_t line_feed = text.find('\n', start);
+    std::string line(text.substr(start, line_feed - start));
+    if (line_feed == std::string_view::npos) {
+      if (!line.empty()) {
+        answers += ">" + std::to_string(CountSigns(line)) + "\n";
+      }
+      return answers + ">0\n";
+    }
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    answers += ">" + std::to_string(CountSigns(line)) + "\n";
+    if (line.empty()) {
+      return answers;
+    }
+    start = line_feed + 1;
+  }
+}
+
+TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
+  // Lines of one byte to a few hundred, with CR LF ends or LF, with from
+  // none to more than 100 signs, over several reads' worth of input; all
+  // but some with an empty line last and lines after it.
+  std::mt19937 random(26);
+  std::uniform_int_distribution<std::size_t> length(1, 300);
+  std::uniform_int_distribution<int> density(0, 10);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::bernoulli_distribution crlf(0.2);
+  for (int sample = 0; sample < 24; ++sample) {
+    std::string text;
+    while (text.size() < 150'000) {
+      const std::size_t n =
+          std::max<std::size_t>(1, length(random) >> (sample % 5 * 2));
+      std::bernoulli_distribution sign(density(random) / 10.0);
+      std::string line;
+      for (std::size_t i = 0; i < n; ++i) {
+        const char c = static_cast<char>(byte(random));
+        // Neither a line feed nor Ctrl+Z, which ends the text on Windows.
+        line += sign(random)               ? signs[i % signs.size()]
+                : c == '\n' || c == '\x1A' ? 'a'
+                                           : c;
+      }
+      if (line == "\r") {
+        line = "r";  // an empty line before its time
+      }
+      text += line + (crlf(random) ? "\r\n" : "\n");
+    }
+    const std::string empty_line = sample % 4 == 0 ? "\r\n" : "\n";
+    const std::string tail =
+        sample % 3 == 0 ? "" : empty_line + text.substr(0, 99);
+    if (sample % 3 == 1) {
+      text.pop_back();  // a last line without its line feed
+    }
+    SCOPED_TRACE(sample);
+    text += tail;
+    std::istringstream in(text);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(WithHint(in, out, err), 0);
+    EXPECT_EQ(out.str(), hint + PlainAnswers(text));
+    EXPECT_EQ(err.str(), "");
+  }
+}
 
 TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
   // Longer than a read's worth, so the count and the line end are put

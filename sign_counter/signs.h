@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -115,97 +117,249 @@ inline bool IsSign(char c) {
 // How many bytes of the line are signs; every occurrence counts.
 int CountSigns(std::string line);
 
-// Counts the signs of text, at most one read's worth (under 4 GiB), line by
-// line in one pass over it. For each line feed, in order, calls
-// line_feed(state, position, count) with the line feed's position in text
-// and the number of signs since the previous line feed (or the start of
-// text), and stops as soon as that returns false. Returns the number of
-// signs after the last line feed, or 0 when it stopped early.
+// The text is counted a block at a time, with a bit of a mask for each byte:
+// 64 bytes where the processor has 64-bit registers, 32 elsewhere (64-bit
+// masks would take two registers there).
+using BlockMask =
+    std::conditional_t<sizeof(void*) >= 8, std::uint64_t, std::uint32_t>;
+inline constexpr std::size_t block_bytes = 8 * sizeof(BlockMask);
+
+namespace sign_detail {
+
+// The number of set bits of a block's mask: by one instruction where the
+// caller is compiled for it, else by table (std::popcount would be a
+// library call on processors without the instruction).
+template <bool popcount_instruction>
+__attribute__((always_inline)) inline std::uint32_t Bits(BlockMask x) {
+  if constexpr (popcount_instruction) {
+    if constexpr (sizeof x == 8) {
+      return static_cast<std::uint32_t>(__builtin_popcountll(x));
+    } else {
+      return static_cast<std::uint32_t>(__builtin_popcount(x));
+    }
+  } else {
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < sizeof x; i += 2) {
+      bits += BitCount(static_cast<std::uint32_t>(x >> 8 * i));
+    }
+    return bits;
+  }
+}
+
+// The bits up to and with the last line feed of line_feeds, none when it
+// has none.
+inline BlockMask ThroughLastLineFeed(BlockMask line_feeds) {
+  return line_feeds == 0 ? 0 : ~BlockMask{0} >> std::countl_zero(line_feeds);
+}
+
+}  // namespace sign_detail
+
+// A block of text by its bits, bit i for byte at + i. Which way its bits are
+// counted goes with it, for the way the counting was compiled.
+template <bool popcount_instruction>
+struct BlockBits {
+  std::size_t at = 0;
+  BlockMask signs = 0;
+  BlockMask line_feeds = 0;
+  std::uint32_t before = 0;  // the first line's signs before the block
+};
+
+// How many lines the block ends.
+template <bool popcount_instruction>
+__attribute__((always_inline)) inline std::uint32_t LinesEnded(
+    const BlockBits<popcount_instruction>& block) {
+  return sign_detail::Bits<popcount_instruction>(block.line_feeds);
+}
+
+// All the signs of the lines that the block ends; before, when it ends none.
+template <bool popcount_instruction>
+__attribute__((always_inline)) inline std::uint32_t SignsOfLinesEnded(
+    const BlockBits<popcount_instruction>& block) {
+  return block.before +
+         sign_detail::Bits<popcount_instruction>(
+             block.signs & sign_detail::ThroughLastLineFeed(block.line_feeds));
+}
+
+// The signs of the line that the block's first line feed ends, which it
+// takes out of the block with its signs. With no line feed left, it is the
+// signs left (and before, if nothing was taken), and takes them all: a
+// caller that takes a few lines at a time, with no test between them, gets
+// counts that it does not use.
+template <bool popcount_instruction>
+__attribute__((always_inline)) inline std::uint32_t TakeLine(
+    BlockBits<popcount_instruction>& block) {
+  // The bits up to and with the next line feed (all, when none is left).
+  const BlockMask through = block.line_feeds ^ (block.line_feeds - 1);
+  const std::uint32_t count =
+      block.before +
+      sign_detail::Bits<popcount_instruction>(block.signs & through);
+  block.before = 0;
+  block.signs &= ~through;
+  block.line_feeds &= block.line_feeds - 1;
+  return count;
+}
+
+// Calls line_feed(state, position, count) for each line feed of the block,
+// as CountSignsByLine does; false as soon as a call has returned false.
+template <typename State, typename Block, typename LineFeed>
+__attribute__((always_inline)) inline bool ReportEachLine(State& state,
+                                                          Block block,
+                                                          LineFeed& line_feed) {
+  while (block.line_feeds != 0) {
+    const std::size_t position =
+        block.at + static_cast<std::size_t>(std::countr_zero(block.line_feeds));
+    if (!line_feed(state, position, TakeLine(block))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace sign_detail {
+
+// Where the counting is between blocks: the signs since the last line feed
+// and how many blocks in a row have had none.
+struct Progress {
+  std::uint32_t count = 0;
+  std::uint32_t blocks_without_line_feed = 0;
+};
+
+// After this many blocks in a row with no line feed, a line is taken for a
+// long one, whose blocks are only added up until its line feed. Sooner
+// would put the lines of usual text, a few dozen bytes, half in and half out
+// of that loop, which costs a mispredicted branch a line.
+inline constexpr std::uint32_t long_line_bytes = 96;
+inline constexpr std::uint32_t long_line_blocks =
+    (long_line_bytes + block_bytes - 1) / block_bytes;
+
+// Hands block to block_lines and moves progress past it, whether or not it
+// has a line feed: a branch on that would be mispredicted for lines about a
+// block long. False when told to stop.
+template <bool popcount_instruction, typename State, typename BlockFn>
+__attribute__((always_inline)) inline bool Report(
+    State& state, BlockFn& block_lines, Progress& progress, std::size_t at,
+    BlockMask signs, BlockMask line_feeds) {
+  const BlockBits<popcount_instruction> block{at, signs, line_feeds,
+                                              progress.count};
+  // All ones when the block has no line feed, else 0: a mask, since the
+  // compiler may turn a choice into that branch.
+  const std::uint32_t goes_on = 0 - std::uint32_t{line_feeds == 0};
+  progress.count =
+      (progress.count & goes_on) +
+      Bits<popcount_instruction>(signs & ~ThroughLastLineFeed(line_feeds));
+  progress.blocks_without_line_feed =
+      (progress.blocks_without_line_feed + 1) & goes_on;
+  return block_lines(state, block);
+}
+
+// The bits of the signs of the block at p, 16 bytes at a time, and of its
+// line feeds in line_feeds.
+inline BlockMask ClassifyBlock(const char* p, BlockMask& line_feeds) {
+  BlockMask signs = 0;
+  line_feeds = 0;
+  for (std::size_t part = 0; part < block_bytes; part += block) {
+    const std::uint32_t bits = Classify(p + part);
+    signs |= BlockMask{bits & 0xFFFF} << part;
+    line_feeds |= BlockMask{bits >> block} << part;
+  }
+  return signs;
+}
+
+#if defined(__SSE2__)
+// The sign lanes of the block at p, each 16 bytes' added up (a sign lane is
+// -1), into lanes if it has no line feed; returns the bits of its line
+// feeds.
+inline BlockMask AddSignLanes(const char* p, __m128i& lanes) {
+  __m128i sums = lanes;
+  BlockMask line_feeds = 0;
+  for (std::size_t part = 0; part < block_bytes; part += block) {
+    const __m128i bytes = Load(p + part);
+    sums = _mm_sub_epi8(sums, SignLanes(bytes));
+    line_feeds |= BlockMask{LineFeedBits(bytes)} << part;
+  }
+  if (line_feeds == 0) {
+    lanes = sums;
+  }
+  return line_feeds;
+}
+#endif
+
+}  // namespace sign_detail
+
+// Counts the signs of text, at most one read's worth (under 4 GiB), in one
+// pass over it. For each block of text (block_bytes) with a line feed in it,
+// and for some of those with none, in order, calls block_lines(state, block)
+// with the block's BlockBits, and stops as soon as that returns false.
+// Returns the number of signs after the last line feed, or 0 when it
+// stopped early.
 //
 // state is the caller's per-line state. It is worked on in a copy of the
 // function's own, handed back at the end, so that it can stay in registers:
 // the caller's answers are written through a char pointer, which could
 // alias anything in memory.
-template <typename State, typename LineFeed>
-std::uint32_t CountSignsByLine(std::string_view text, State& state,
-                               LineFeed line_feed) {
-  using sign_detail::BitCount;
-  using sign_detail::block;
+template <typename State, typename BlockFn>
+std::uint32_t CountSignsByBlock(std::string_view text, State& state,
+                                BlockFn block_lines) {
   State local = state;
-  std::uint32_t count = 0;  // signs since the last line feed reported
-  // Reports the line feeds of the block at position at, given the bits of
-  // its signs and of its line feeds; false when told to stop.
-  const auto report = [&](std::uint32_t sign_bits, std::uint32_t line_feeds,
-                          std::size_t at) {
-    for (; line_feeds != 0; line_feeds &= line_feeds - 1) {
-      const std::uint32_t before = (line_feeds & (0 - line_feeds)) - 1;
-      const std::size_t position =
-          at + static_cast<std::size_t>(std::countr_zero(line_feeds));
-      if (!line_feed(local, position, count + BitCount(sign_bits & before))) {
-        return false;
-      }
-      count = 0;
-      sign_bits &= ~before;
-    }
-    count += BitCount(sign_bits);
-    return true;
-  };
-  const std::size_t whole = text.size() - text.size() % block;
+  sign_detail::Progress progress;
+  const std::size_t whole = text.size() - text.size() % block_bytes;
   std::size_t at = 0;
-#if defined(__SSE2__)
+  BlockMask line_feeds = 0;
   while (at < whole) {
-    __m128i bytes = sign_detail::Load(text.data() + at);
-    __m128i is_sign = sign_detail::SignLanes(bytes);
-    std::uint32_t line_feeds = sign_detail::LineFeedBits(bytes);
-    if (line_feeds == 0) {
-      // A run of blocks with no line feed, the most of a long line: they
-      // only add their sign lanes up, a count per byte lane (a sign lane is
-      // -1), summed at the next line feed or before a lane could pass 255.
-      __m128i lanes = _mm_sub_epi8(_mm_setzero_si128(), is_sign);
-      const std::size_t run_end = std::min(whole, at + 255 * block);
-      for (at += block; at < run_end; at += block) {
-        bytes = sign_detail::Load(text.data() + at);
-        is_sign = sign_detail::SignLanes(bytes);
-        line_feeds = sign_detail::LineFeedBits(bytes);
-        if (line_feeds != 0) {
+#if defined(__SSE2__)
+    if (progress.blocks_without_line_feed >= sign_detail::long_line_blocks) {
+      // A long line: its blocks only add their sign lanes up, a count per
+      // byte lane, summed at the next line feed or before a lane could pass
+      // 255. The block with the line feed is then taken as any other.
+      __m128i lanes = _mm_setzero_si128();
+      constexpr std::size_t most = 255 / (block_bytes / sign_detail::block);
+      const std::size_t run_end = std::min(whole, at + most * block_bytes);
+      for (; at < run_end; at += block_bytes) {
+        if (sign_detail::AddSignLanes(text.data() + at, lanes) != 0) {
+          progress.blocks_without_line_feed = 0;
           break;
         }
-        lanes = _mm_sub_epi8(lanes, is_sign);
       }
-      count += sign_detail::LaneSum(lanes);
-      if (line_feeds == 0) {
-        continue;
-      }
+      progress.count += sign_detail::LaneSum(lanes);
+      continue;
     }
-    if (!report(static_cast<std::uint32_t>(_mm_movemask_epi8(is_sign)),
-                line_feeds, at)) {
-      state = local;
-      return 0;
-    }
-    at += block;
-  }
-#else
-  for (; at < whole; at += block) {
-    const std::uint32_t bits = sign_detail::ClassifyBytes(text.data() + at);
-    if (!report(bits & 0xFFFF, bits >> block, at)) {
-      state = local;
-      return 0;
-    }
-  }
 #endif
+    const BlockMask signs =
+        sign_detail::ClassifyBlock(text.data() + at, line_feeds);
+    if (!sign_detail::Report<false>(local, block_lines, progress, at, signs,
+                                    line_feeds)) {
+      state = local;
+      return 0;
+    }
+    at += block_bytes;
+  }
   if (at < text.size()) {
     // The last, short block is counted from a copy padded with NUL bytes,
     // which are neither signs nor line feeds.
-    std::array<char, block> padded{};
+    std::array<char, block_bytes> padded{};
     std::copy(text.data() + at, text.data() + text.size(), padded.begin());
-    const std::uint32_t bits = sign_detail::Classify(padded.data());
-    if (!report(bits & 0xFFFF, bits >> block, at)) {
+    const BlockMask signs =
+        sign_detail::ClassifyBlock(padded.data(), line_feeds);
+    if (!sign_detail::Report<false>(local, block_lines, progress, at, signs,
+                                    line_feeds)) {
       state = local;
       return 0;
     }
   }
   state = local;
-  return count;
+  return progress.count;
+}
+
+// The same, line by line: for each line feed, in order, calls
+// line_feed(state, position, count) with the line feed's position in text
+// and the number of signs since the previous line feed (or the start of
+// text), and stops as soon as that returns false.
+template <typename State, typename LineFeed>
+std::uint32_t CountSignsByLine(std::string_view text, State& state,
+                               LineFeed line_feed) {
+  return CountSignsByBlock(text, state, [&](State& local, auto block) {
+    return ReportEachLine(local, block, line_feed);
+  });
 }
 
 #if defined(SIGNS_HAVE_AVX2)
@@ -220,25 +374,13 @@ __attribute__((target("avx2"))) inline std::uint32_t LaneSum(__m256i counts) {
          static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(half, 8)));
 }
 
-}  // namespace sign_detail
-
-// True where the processor (and the system) can run CountSignsByLineAvx2.
-inline bool HasAvx2() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("bmi");
-}
-
-// CountSignsByLine, 32 bytes at a time with AVX2, for processors that have
-// it (HasAvx2). The signs are found by their two nibbles: every sign has a
-// high nibble of 2 or 3, and a table for each nibble says which of the two
-// it may be (bit 0 for 2, bit 1 for 3), so two lookups and an AND find all
-// ten. Bit counts take one instruction. No lambda inside: it would not be
-// compiled for AVX2.
-template <typename State, typename LineFeed>
-__attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByLineAvx2(
-    std::string_view text, State& state, LineFeed line_feed) {
-  State local = state;
-  constexpr std::size_t wide = 32;
+// Classifies the 32 bytes at p with AVX2: sets is_sign to 1 in the lanes of
+// signs, else 0, and returns the bits of the line feeds. The signs are found
+// by their two nibbles: every sign has a high nibble of 2 or 3, and a table
+// for each nibble says which of the two it may be (bit 0 for 2, bit 1 for
+// 3), so two lookups and an AND find all ten.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t
+ClassifyWide(const char* p, __m256i& is_sign) {
   // Low nibbles: ! " ( ) , - . with 2, : ; ? with 3.
   const __m256i low_table =
       _mm256_setr_epi8(0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 2, 2, 1, 1, 1, 2,  //
@@ -247,66 +389,114 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByLineAvx2(
       _mm256_setr_epi8(0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
                        0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i line_feed_byte = _mm256_set1_epi8('\n');
-  const __m256i zero = _mm256_setzero_si256();
-  std::uint32_t count = 0;   // signs since the last line feed reported
-  __m256i lanes = zero;      // sign counts per byte lane of blocks with no
-  std::size_t in_lanes = 0;  // line feed, of which there are in_lanes
-  std::array<char, wide> padded{};
-  for (std::size_t at = 0; at < text.size(); at += wide) {
-    const char* p = text.data() + at;
-    if (text.size() - at < wide) {
-      // The last, short block, from a copy padded with NUL bytes.
-      std::copy(p, text.data() + text.size(), padded.begin());
-      p = padded.data();
-    }
-    const __m256i bytes =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i low =
-        _mm256_shuffle_epi8(low_table, _mm256_and_si256(bytes, nibble));
-    const __m256i high = _mm256_shuffle_epi8(
-        high_table, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
-    // 1 in the lanes of signs, else 0.
-    const __m256i is_sign =
-        _mm256_min_epu8(_mm256_and_si256(low, high), _mm256_set1_epi8(1));
-    auto line_feeds = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, line_feed_byte)));
-    if (line_feeds == 0) {
-      lanes = _mm256_add_epi8(lanes, is_sign);
-      if (++in_lanes == 255) {
-        count += sign_detail::LaneSum(lanes);
-        lanes = zero;
-        in_lanes = 0;
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i low =
+      _mm256_shuffle_epi8(low_table, _mm256_and_si256(bytes, nibble));
+  const __m256i high = _mm256_shuffle_epi8(
+      high_table, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
+  is_sign = _mm256_min_epu8(_mm256_and_si256(low, high), _mm256_set1_epi8(1));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))));
+}
+
+// The bits of the signs of the block at p, 32 bytes at a time, and of its
+// line feeds in line_feeds.
+__attribute__((target("avx2"), always_inline)) inline BlockMask
+ClassifyBlockWide(const char* p, BlockMask& line_feeds) {
+  BlockMask signs = 0;
+  line_feeds = 0;
+  for (std::size_t part = 0; part < block_bytes; part += 32) {
+    __m256i is_sign;
+    line_feeds |= BlockMask{ClassifyWide(p + part, is_sign)} << part;
+    signs |= BlockMask{static_cast<std::uint32_t>(
+                 _mm256_movemask_epi8(_mm256_slli_epi16(is_sign, 7)))}
+             << part;
+  }
+  return signs;
+}
+
+// As AddSignLanes, 32 bytes at a time, where a sign lane is 1.
+__attribute__((target("avx2"), always_inline)) inline BlockMask
+AddSignLanesWide(const char* p, __m256i& lanes) {
+  __m256i sums = lanes;
+  BlockMask line_feeds = 0;
+  for (std::size_t part = 0; part < block_bytes; part += 32) {
+    __m256i is_sign;
+    line_feeds |= BlockMask{ClassifyWide(p + part, is_sign)} << part;
+    sums = _mm256_add_epi8(sums, is_sign);
+  }
+  if (line_feeds == 0) {
+    lanes = sums;
+  }
+  return line_feeds;
+}
+
+}  // namespace sign_detail
+
+// True where the processor (and the system) can run CountSignsByBlockAvx2.
+inline bool HasAvx2() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi");
+}
+
+// CountSignsByBlock with AVX2, for processors that have it (HasAvx2): 32
+// bytes are classified at once, and bits are counted by one instruction. No
+// lambda inside: it would not be compiled for AVX2.
+template <typename State, typename BlockFn>
+__attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByBlockAvx2(
+    std::string_view text, State& state, BlockFn block_lines) {
+  State local = state;
+  sign_detail::Progress progress;
+  const std::size_t whole = text.size() - text.size() % block_bytes;
+  std::size_t at = 0;
+  BlockMask line_feeds = 0;
+  while (at < whole) {
+    if (progress.blocks_without_line_feed >= sign_detail::long_line_blocks) {
+      // A long line, as on the SSE2 path.
+      __m256i lanes = _mm256_setzero_si256();
+      constexpr std::size_t most = 255 / (block_bytes / 32);
+      const std::size_t run_end = std::min(whole, at + most * block_bytes);
+      for (; at < run_end; at += block_bytes) {
+        if (sign_detail::AddSignLanesWide(text.data() + at, lanes) != 0) {
+          progress.blocks_without_line_feed = 0;
+          break;
+        }
       }
+      progress.count += sign_detail::LaneSum(lanes);
       continue;
     }
-    if (in_lanes != 0) {
-      count += sign_detail::LaneSum(lanes);
-      lanes = zero;
-      in_lanes = 0;
+    const BlockMask signs =
+        sign_detail::ClassifyBlockWide(text.data() + at, line_feeds);
+    if (!sign_detail::Report<true>(local, block_lines, progress, at, signs,
+                                   line_feeds)) {
+      state = local;
+      return 0;
     }
-    auto sign_bits = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpgt_epi8(is_sign, zero)));
-    for (; line_feeds != 0; line_feeds &= line_feeds - 1) {
-      const std::uint32_t before = (line_feeds & (0 - line_feeds)) - 1;
-      const std::size_t position =
-          at + static_cast<std::size_t>(__builtin_ctz(line_feeds));
-      if (!line_feed(local, position,
-                     count + static_cast<std::uint32_t>(
-                                 __builtin_popcount(sign_bits & before)))) {
-        state = local;
-        return 0;
-      }
-      count = 0;
-      sign_bits &= ~before;
-    }
-    count += static_cast<std::uint32_t>(__builtin_popcount(sign_bits));
+    at += block_bytes;
   }
-  if (in_lanes != 0) {
-    count += sign_detail::LaneSum(lanes);
+  if (at < text.size()) {
+    // The last, short block, from a copy padded with NUL bytes.
+    std::array<char, block_bytes> padded{};
+    std::copy(text.data() + at, text.data() + text.size(), padded.begin());
+    const BlockMask signs =
+        sign_detail::ClassifyBlockWide(padded.data(), line_feeds);
+    if (!sign_detail::Report<true>(local, block_lines, progress, at, signs,
+                                   line_feeds)) {
+      state = local;
+      return 0;
+    }
   }
   state = local;
-  return count;
+  return progress.count;
+}
+
+// CountSignsByLine on the AVX2 path.
+template <typename State, typename LineFeed>
+std::uint32_t CountSignsByLineAvx2(std::string_view text, State& state,
+                                   LineFeed line_feed) {
+  return CountSignsByBlockAvx2(text, state, [&](State& local, auto block) {
+    return ReportEachLine(local, block, line_feed);
+  });
 }
 #endif
 

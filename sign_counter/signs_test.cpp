@@ -149,12 +149,12 @@ TEST(CountSignsByLine, AgreesWithSplittingAndCounting) {
             SplitAndCount(std::string(40, '.') + "\n" + std::string(40, ',')));
 }
 
-TEST(CountSignsByLine, TellsEveryByteValueAtEveryOffsetOfA32ByteBlock) {
+TEST(CountSignsByLine, TellsEveryByteValueAtEveryOffsetOfABlock) {
   // Each path against counting byte by byte, a byte of every value at every
   // position of two blocks, among signs and line feeds.
-  for (std::size_t position = 0; position < 64; ++position) {
+  for (std::size_t position = 0; position < 2 * block_bytes; ++position) {
     for (int b = 0; b < 256; ++b) {
-      std::string text = std::string(64, 'a') + ".\n,";
+      std::string text = std::string(2 * block_bytes, 'a') + ".\n,";
       text[position] = static_cast<char>(b);
       for (const Path path : Paths()) {
         EXPECT_EQ(ByLine(text, path), SplitAndCount(text))
@@ -166,12 +166,14 @@ TEST(CountSignsByLine, TellsEveryByteValueAtEveryOffsetOfA32ByteBlock) {
 
 TEST(CountSignsByLine, CountsLongRunsOfSignsWithoutALineFeed) {
   // Blocks with no line feed are added up a count per byte lane, which must
-  // be summed before it passes 255: runs of signs around 255 blocks and
-  // several times that (a block is 16 bytes, or 32 with AVX2), at every
-  // offset of a block.
+  // be summed before it passes 255: runs of signs around the most bytes
+  // that each way adds up at once (255 / 4 blocks of 64 bytes with SSE2,
+  // 255 / 2 with AVX2; 255 / 2 and 255 blocks of 32 bytes on 32-bit
+  // processors) and several times that, at every offset of a block.
   for (const std::size_t run :
-       {std::size_t{4080}, std::size_t{4096}, std::size_t{8160},
-        std::size_t{8192}, std::size_t{24'480}, std::size_t{70'000}}) {
+       {std::size_t{4032}, std::size_t{4064}, std::size_t{4096},
+        std::size_t{8128}, std::size_t{8160}, std::size_t{8192},
+        std::size_t{24'480}, std::size_t{70'000}}) {
     for (std::size_t offset = 0; offset < 32; ++offset) {
       const std::string text = std::string(offset, 'a') + "\n" +
                                std::string(run + offset, '-') + "\n" +
@@ -180,6 +182,84 @@ TEST(CountSignsByLine, CountsLongRunsOfSignsWithoutALineFeed) {
         EXPECT_EQ(ByLine(text, path), SplitAndCount(text))
             << "run " << run << " offset " << offset;
       }
+    }
+  }
+}
+
+// A block as CountSignsByBlock hands it over.
+struct Block {
+  std::size_t at;
+  std::uint64_t signs;
+  std::uint64_t line_feeds;
+  std::uint32_t before;
+  bool operator==(const Block&) const = default;
+};
+
+std::vector<Block> Blocks(std::string_view text, Path path) {
+  std::vector<Block> blocks;
+  int state = 0;  // none is needed here
+  const auto record = [&](int&, const auto& block) {
+    blocks.push_back({block.at, block.signs, block.line_feeds, block.before});
+    return true;
+  };
+  std::uint32_t rest = 0;
+#if defined(SIGNS_HAVE_AVX2)
+  if (path == Path::kAvx2) {
+    rest = CountSignsByBlockAvx2(text, state, record);
+  }
+#endif
+  if (path == Path::kPortable) {
+    rest = CountSignsByBlock(text, state, record);
+  }
+  // The signs after the last line feed, as a block of its own.
+  blocks.push_back({text.size(), 0, 0, rest});
+  return blocks;
+}
+
+TEST(CountSignsByBlock, HandsOverEveryBlockWithALineFeedByItsBits) {
+  // Lines of every length from none to a few hundred bytes, so that blocks
+  // meet line feeds at every position and long lines are added up in runs.
+  std::mt19937 random(1251);
+  std::uniform_int_distribution<std::size_t> length(0, 300);
+  std::bernoulli_distribution sign(0.3);
+  for (int sample = 0; sample < 200; ++sample) {
+    std::string text;
+    while (text.size() < 3000) {
+      const std::size_t n = length(random) >> (sample % 4 * 2);
+      for (std::size_t i = 0; i < n; ++i) {
+        text += sign(random) ? signs[i % signs.size()] : 'a';
+      }
+      text += '\n';
+    }
+    text.resize(text.size() - sample % 50);
+    SCOPED_TRACE(sample);
+    const std::vector<Block> blocks = Blocks(text, Path::kPortable);
+    for (const Path path : Paths()) {
+      EXPECT_EQ(Blocks(text, path), blocks);
+    }
+    // Each block's bits and the signs before it, byte by byte.
+    std::uint32_t since_line_feed = 0;
+    std::size_t byte = 0;
+    for (const Block& block : blocks) {
+      for (; byte < block.at; ++byte) {
+        // No block with a line feed is left out.
+        EXPECT_NE(text[byte], '\n') << byte;
+        since_line_feed += IsSign(text[byte]) ? 1 : 0;
+      }
+      EXPECT_EQ(block.before, since_line_feed) << block.at;
+      if (block.at == text.size()) {
+        break;
+      }
+      std::uint64_t signs_bits = 0;
+      std::uint64_t line_feed_bits = 0;
+      for (std::size_t i = 0; i < block_bytes; ++byte, ++i) {
+        const char c = byte < text.size() ? text[byte] : '\0';
+        signs_bits |= (IsSign(c) ? std::uint64_t{1} : 0) << i;
+        line_feed_bits |= (c == '\n' ? std::uint64_t{1} : 0) << i;
+        since_line_feed = c == '\n' ? 0 : since_line_feed + (IsSign(c) ? 1 : 0);
+      }
+      EXPECT_EQ(block.signs, signs_bits) << block.at;
+      EXPECT_EQ(block.line_feeds, line_feed_bits) << block.at;
     }
   }
 }
@@ -205,13 +285,15 @@ TEST(FindByte, FindsTheFirstOneAtEveryPosition) {
 TEST(CountSignsByLine, StopsWhenToldAndHandsBackItsState) {
   std::vector<std::size_t> seen;
   int lines = 0;
-  const std::uint32_t rest =
-      CountSignsByLine("a.\nb\n\nc.\n", lines,
-                       [&](int& counted, std::size_t position, std::uint32_t) {
-                         ++counted;
-                         seen.push_back(position);
-                         return position < 5;
-                       });
+  // A string rather than a literal, past whose end GCC 12 would warn of a
+  // read in the loop over whole blocks, which never runs for it.
+  const std::string text = "a.\nb\n\nc.\n";
+  const std::uint32_t rest = CountSignsByLine(
+      text, lines, [&](int& counted, std::size_t position, std::uint32_t) {
+        ++counted;
+        seen.push_back(position);
+        return position < 5;
+      });
   EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 5}));
   EXPECT_EQ(rest, 0U);
   EXPECT_EQ(lines, 3);
