@@ -259,9 +259,13 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     const auto on_block = [&on_line_feed, &short_answers](Lines& l,
                                                           auto block) {
       const BlockMask feeds = block.line_feeds;
-      // The first line feed, or the block's end when it has none.
+      // The first line feed, or the block's last byte when it has none, so
+      // that countr_zero need not test for 0: that would be a branch where
+      // the processor has no instruction for it, mispredicted often.
+      constexpr BlockMask last_byte = BlockMask{1} << (block_bytes - 1);
       const std::size_t first =
-          block.at + static_cast<std::size_t>(std::countr_zero(feeds));
+          block.at +
+          static_cast<std::size_t>(std::countr_zero(feeds | last_byte));
       const bool short_line =
           (feeds & (feeds << 1 | feeds << 2)) != 0 || first - l.line_start < 2;
       if (short_line || l.carried_length != 0) {
@@ -276,7 +280,8 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
         // have when it does not end here.
         char* p = l.p;
         for (std::size_t i = 0; i < few_lines; ++i) {
-          const std::size_t answered = 0 - std::size_t{block.line_feeds != 0};
+          const std::size_t answered =
+              0 - std::size_t{block.line_feeds != 0 ? 1U : 0U};
           const std::uint64_t answer = short_answers[TakeLine(block)];
           std::memcpy(p, &answer, sizeof answer);
           p += AnswerLength(answer) & answered;
@@ -296,10 +301,13 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       } else {
         return ReportEachLine(l, block, on_line_feed);
       }
-      if (feeds != 0) {
-        l.line_start = block.at + block_bytes -
-                       static_cast<std::size_t>(std::countl_zero(feeds));
-      }
+      // The line after the block's last line feed, when it has one: masks,
+      // for the same reason as above.
+      const std::size_t after_last =
+          block.at + block_bytes -
+          static_cast<std::size_t>(std::countl_zero(feeds | 1));
+      const std::size_t has_feeds = 0 - std::size_t{feeds != 0 ? 1U : 0U};
+      l.line_start = (after_last & has_feeds) | (l.line_start & ~has_feeds);
       return true;
     };
 #if defined(SIGNS_HAVE_AVX2)

@@ -149,7 +149,12 @@ __attribute__((always_inline)) inline std::uint32_t Bits(BlockMask x) {
 // The bits up to and with the last line feed of line_feeds, none when it
 // has none.
 inline BlockMask ThroughLastLineFeed(BlockMask line_feeds) {
-  return line_feeds == 0 ? 0 : ~BlockMask{0} >> std::countl_zero(line_feeds);
+  // All ones, or none: a mask rather than a test, which the compiler may
+  // make a branch that is mispredicted for lines about a block long. For
+  // the same reason the bit counted from is never 0, which countl_zero
+  // tests for where the processor's instruction leaves it undefined.
+  const BlockMask any = BlockMask{0} - (line_feeds != 0 ? 1 : 0);
+  return any >> std::countl_zero(line_feeds | 1);
 }
 
 }  // namespace sign_detail
@@ -243,7 +248,7 @@ __attribute__((always_inline)) inline bool Report(
                                               progress.count};
   // All ones when the block has no line feed, else 0: a mask, since the
   // compiler may turn a choice into that branch.
-  const std::uint32_t goes_on = 0 - std::uint32_t{line_feeds == 0};
+  const std::uint32_t goes_on = 0 - (line_feeds == 0 ? 1U : 0U);
   progress.count =
       (progress.count & goes_on) +
       Bits<popcount_instruction>(signs & ~ThroughLastLineFeed(line_feeds));
@@ -266,19 +271,15 @@ inline BlockMask ClassifyBlock(const char* p, BlockMask& line_feeds) {
 }
 
 #if defined(__SSE2__)
-// The sign lanes of the block at p, each 16 bytes' added up (a sign lane is
-// -1), into lanes if it has no line feed; returns the bits of its line
-// feeds.
-inline BlockMask AddSignLanes(const char* p, __m128i& lanes) {
-  __m128i sums = lanes;
+// The sign lanes of the block at p, its 16-byte parts' added up in lanes (a
+// sign lane is -1); returns the bits of its line feeds.
+inline BlockMask SignLanesOfBlock(const char* p, __m128i& lanes) {
+  lanes = _mm_setzero_si128();
   BlockMask line_feeds = 0;
   for (std::size_t part = 0; part < block_bytes; part += block) {
     const __m128i bytes = Load(p + part);
-    sums = _mm_sub_epi8(sums, SignLanes(bytes));
+    lanes = _mm_sub_epi8(lanes, SignLanes(bytes));
     line_feeds |= BlockMask{LineFeedBits(bytes)} << part;
-  }
-  if (line_feeds == 0) {
-    lanes = sums;
   }
   return line_feeds;
 }
@@ -315,10 +316,12 @@ std::uint32_t CountSignsByBlock(std::string_view text, State& state,
       constexpr std::size_t most = 255 / (block_bytes / sign_detail::block);
       const std::size_t run_end = std::min(whole, at + most * block_bytes);
       for (; at < run_end; at += block_bytes) {
-        if (sign_detail::AddSignLanes(text.data() + at, lanes) != 0) {
+        __m128i block_lanes;
+        if (sign_detail::SignLanesOfBlock(text.data() + at, block_lanes) != 0) {
           progress.blocks_without_line_feed = 0;
           break;
         }
+        lanes = _mm_add_epi8(lanes, block_lanes);
       }
       progress.count += sign_detail::LaneSum(lanes);
       continue;
@@ -415,18 +418,15 @@ ClassifyBlockWide(const char* p, BlockMask& line_feeds) {
   return signs;
 }
 
-// As AddSignLanes, 32 bytes at a time, where a sign lane is 1.
+// As SignLanesOfBlock, 32 bytes at a time, where a sign lane is 1.
 __attribute__((target("avx2"), always_inline)) inline BlockMask
-AddSignLanesWide(const char* p, __m256i& lanes) {
-  __m256i sums = lanes;
+SignLanesOfBlockWide(const char* p, __m256i& lanes) {
+  lanes = _mm256_setzero_si256();
   BlockMask line_feeds = 0;
   for (std::size_t part = 0; part < block_bytes; part += 32) {
     __m256i is_sign;
     line_feeds |= BlockMask{ClassifyWide(p + part, is_sign)} << part;
-    sums = _mm256_add_epi8(sums, is_sign);
-  }
-  if (line_feeds == 0) {
-    lanes = sums;
+    lanes = _mm256_add_epi8(lanes, is_sign);
   }
   return line_feeds;
 }
@@ -457,10 +457,13 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByBlockAvx2(
       constexpr std::size_t most = 255 / (block_bytes / 32);
       const std::size_t run_end = std::min(whole, at + most * block_bytes);
       for (; at < run_end; at += block_bytes) {
-        if (sign_detail::AddSignLanesWide(text.data() + at, lanes) != 0) {
+        __m256i block_lanes;
+        if (sign_detail::SignLanesOfBlockWide(text.data() + at, block_lanes) !=
+            0) {
           progress.blocks_without_line_feed = 0;
           break;
         }
+        lanes = _mm256_add_epi8(lanes, block_lanes);
       }
       progress.count += sign_detail::LaneSum(lanes);
       continue;
