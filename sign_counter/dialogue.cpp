@@ -29,15 +29,22 @@ constexpr bool ctrl_z_ends_text = false;
 // one read, a string stream all of its string.
 using Chunk = std::array<char, 1 << 16>;
 
+// A block's answers are written a few at a time, whatever the number of its
+// lines: for up to few_lines lines, of one or two digits; for more,
+// many_lines at a time, of one digit.
+constexpr std::size_t few_lines = block_bytes / 32;
+constexpr std::size_t many_lines = block_bytes / 8;
+
 // The answers to a chunk's lines are gathered in one buffer and sent to the
 // stream once per read rather than once per line. A line of n bytes and its
 // line feed get an answer of at most n digits (1 for n = 0), a line end of
 // at most 2 bytes and a prompt: at most 4 bytes of answers for each byte of
-// the chunk. The first line may carry a count from earlier reads (up to 20
-// digits), the end of the input two answers more (up to 28 bytes), and the
-// answers of a block are stored four at a time, up to 16 bytes past the
-// last.
+// the chunk. Past them, the first line may carry a count from earlier reads
+// (up to 20 digits), the end of the input adds two answers (up to 28 bytes),
+// and a block's answers written a few at a time store up to many_lines - 1
+// answers of one digit and 8 bytes beyond the last.
 constexpr std::size_t answer_room = 4 * std::tuple_size_v<Chunk> + 128;
+static_assert(20 + 28 + (many_lines - 1) * 4 + 8 <= 128);
 
 // Hands the answers gathered so far to the output stream.
 void Send(std::ostream& out, const std::string& answers, std::size_t& used) {
@@ -87,9 +94,14 @@ char* WriteAnswer(char* p, std::uint64_t count, const Lines& l, bool prompt) {
 }
 
 // The answers to counts under 256 as 8 bytes each: the answer, with a
-// prompt, and its length in the last byte.
-std::array<std::uint64_t, 256> ShortAnswers(const Lines& l) {
-  std::array<std::uint64_t, 256> answers{};
+// prompt, and its length in the last byte. A block's lines that are
+// answered from them have fewer than 100 signs, and what is taken past its
+// last line feed fewer than 100 + block_bytes.
+constexpr std::size_t short_answer_counts = 256;
+static_assert(100 + block_bytes <= short_answer_counts);
+
+std::array<std::uint64_t, short_answer_counts> ShortAnswers(const Lines& l) {
+  std::array<std::uint64_t, short_answer_counts> answers{};
   for (std::size_t count = 0; count < answers.size(); ++count) {
     std::array<char, sizeof(std::uint64_t)> bytes{};
     bytes.back() = static_cast<char>(WriteAnswer(bytes.data(), count, l, true) -
@@ -98,11 +110,6 @@ std::array<std::uint64_t, 256> ShortAnswers(const Lines& l) {
   }
   return answers;
 }
-
-// A block's answers are written a few at a time: for up to few_lines lines,
-// of one or two digits; for more, many_lines at a time, of one digit.
-constexpr std::size_t few_lines = block_bytes / 32;
-constexpr std::size_t many_lines = block_bytes / 8;
 
 // The length of an answer of ShortAnswers.
 std::size_t AnswerLength(std::uint64_t answer) {
@@ -199,7 +206,8 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
   lines.end_size = line_end.copy(lines.after_count.data(), 2);
   lines.after_count[lines.end_size] = '>';
   lines.one_digit_answer = 1 + lines.end_size + 1;
-  const std::array<std::uint64_t, 256> short_answers = ShortAnswers(lines);
+  const std::array<std::uint64_t, short_answer_counts> short_answers =
+      ShortAnswers(lines);
   std::size_t unused = 0;  // bytes of the last chunk after the last one used
   std::string failure;     // why the input or the output failed
   Chunk chunk;
@@ -224,8 +232,8 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     }
     lines.p = answers.data() + used;
     lines.line_start = 0;
-    // Called for every line: the common case, a count of one digit on a
-    // line of more than one byte, takes two tests, two stores and no call.
+    // Answers a line on its own: one that may be the empty line, that began
+    // in an earlier chunk, or among others with many signs.
     const auto on_line_feed = [&text](Lines& l, std::size_t line_feed,
                                       std::uint32_t signs) {
       const std::size_t here = line_feed - l.line_start;  // in this chunk
@@ -234,13 +242,6 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       const std::uint64_t length = l.carried_length + here;
       l.carried_signs = 0;
       l.carried_length = 0;
-      if (here > 1 && count < 10) {
-        // WriteAnswer's work, written out for its commonest case.
-        *l.p++ = static_cast<char>('0' + count);
-        std::memcpy(l.p, l.after_count.data(), l.after_count.size());
-        l.p += l.end_size + 1;
-        return true;
-      }
       // A CR just before the LF belongs to the line end, so that CR LF line
       // ends read as the C runtime's text mode reads them.
       const char last = here != 0 ? text[line_feed - 1] : l.carried_last;
@@ -256,8 +257,8 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     // time, whatever the number of lines, since a branch on it would be
     // mispredicted often; what is written past the last answer is written
     // over by the next one, or never sent.
-    const auto on_block = [&on_line_feed, &short_answers](Lines& l,
-                                                          auto block) {
+    const auto on_block = [&on_line_feed, &short_answers](
+                              Lines& l, auto block) SIGNS_ALWAYS_INLINE {
       const BlockMask feeds = block.line_feeds;
       // The first line feed, or the block's last byte when it has none, so
       // that countr_zero need not test for 0: that would be a branch where

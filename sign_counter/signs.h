@@ -20,6 +20,11 @@
 #define SIGNS_HAVE_AVX2 1
 #endif
 
+// For the counting's small parts, and for what its callers hand it: inlined
+// wherever they are called, so that they are compiled as their caller is
+// (on the AVX2 path, a bit count is then one instruction).
+#define SIGNS_ALWAYS_INLINE __attribute__((always_inline))
+
 // The ten ASCII punctuation signs. No byte of 0x80 or above is a sign,
 // whatever the code page.
 inline constexpr std::string_view signs = ".?!,;:-\"()";
@@ -130,7 +135,7 @@ namespace sign_detail {
 // caller is compiled for it, else by table (std::popcount would be a
 // library call on processors without the instruction).
 template <bool popcount_instruction>
-__attribute__((always_inline)) inline std::uint32_t Bits(BlockMask x) {
+SIGNS_ALWAYS_INLINE inline std::uint32_t Bits(BlockMask x) {
   if constexpr (popcount_instruction) {
     if constexpr (sizeof x == 8) {
       return static_cast<std::uint32_t>(__builtin_popcountll(x));
@@ -171,14 +176,14 @@ struct BlockBits {
 
 // How many lines the block ends.
 template <bool popcount_instruction>
-__attribute__((always_inline)) inline std::uint32_t LinesEnded(
+SIGNS_ALWAYS_INLINE inline std::uint32_t LinesEnded(
     const BlockBits<popcount_instruction>& block) {
   return sign_detail::Bits<popcount_instruction>(block.line_feeds);
 }
 
 // All the signs of the lines that the block ends; before, when it ends none.
 template <bool popcount_instruction>
-__attribute__((always_inline)) inline std::uint32_t SignsOfLinesEnded(
+SIGNS_ALWAYS_INLINE inline std::uint32_t SignsOfLinesEnded(
     const BlockBits<popcount_instruction>& block) {
   return block.before +
          sign_detail::Bits<popcount_instruction>(
@@ -191,7 +196,7 @@ __attribute__((always_inline)) inline std::uint32_t SignsOfLinesEnded(
 // caller that takes a few lines at a time, with no test between them, gets
 // counts that it does not use.
 template <bool popcount_instruction>
-__attribute__((always_inline)) inline std::uint32_t TakeLine(
+SIGNS_ALWAYS_INLINE inline std::uint32_t TakeLine(
     BlockBits<popcount_instruction>& block) {
   // The bits up to and with the next line feed (all, when none is left).
   const BlockMask through = block.line_feeds ^ (block.line_feeds - 1);
@@ -207,9 +212,8 @@ __attribute__((always_inline)) inline std::uint32_t TakeLine(
 // Calls line_feed(state, position, count) for each line feed of the block,
 // as CountSignsByLine does; false as soon as a call has returned false.
 template <typename State, typename Block, typename LineFeed>
-__attribute__((always_inline)) inline bool ReportEachLine(State& state,
-                                                          Block block,
-                                                          LineFeed& line_feed) {
+SIGNS_ALWAYS_INLINE inline bool ReportEachLine(State& state, Block block,
+                                               LineFeed& line_feed) {
   while (block.line_feeds != 0) {
     const std::size_t position =
         block.at + static_cast<std::size_t>(std::countr_zero(block.line_feeds));
@@ -241,9 +245,9 @@ inline constexpr std::uint32_t long_line_blocks =
 // has a line feed: a branch on that would be mispredicted for lines about a
 // block long. False when told to stop.
 template <bool popcount_instruction, typename State, typename BlockFn>
-__attribute__((always_inline)) inline bool Report(
-    State& state, BlockFn& block_lines, Progress& progress, std::size_t at,
-    BlockMask signs, BlockMask line_feeds) {
+SIGNS_ALWAYS_INLINE inline bool Report(State& state, BlockFn& block_lines,
+                                       Progress& progress, std::size_t at,
+                                       BlockMask signs, BlockMask line_feeds) {
   const BlockBits<popcount_instruction> block{at, signs, line_feeds,
                                               progress.count};
   // All ones when the block has no line feed, else 0: a mask, since the
@@ -297,7 +301,8 @@ inline BlockMask SignLanesOfBlock(const char* p, __m128i& lanes) {
 // state is the caller's per-line state. It is worked on in a copy of the
 // function's own, handed back at the end, so that it can stay in registers:
 // the caller's answers are written through a char pointer, which could
-// alias anything in memory.
+// alias anything in memory. block_lines is meant to be SIGNS_ALWAYS_INLINE,
+// which the compiler may otherwise not do for a large one.
 template <typename State, typename BlockFn>
 std::uint32_t CountSignsByBlock(std::string_view text, State& state,
                                 BlockFn block_lines) {
@@ -360,9 +365,10 @@ std::uint32_t CountSignsByBlock(std::string_view text, State& state,
 template <typename State, typename LineFeed>
 std::uint32_t CountSignsByLine(std::string_view text, State& state,
                                LineFeed line_feed) {
-  return CountSignsByBlock(text, state, [&](State& local, auto block) {
-    return ReportEachLine(local, block, line_feed);
-  });
+  return CountSignsByBlock(text, state,
+                           [&](State& local, auto block) SIGNS_ALWAYS_INLINE {
+                             return ReportEachLine(local, block, line_feed);
+                           });
 }
 
 #if defined(SIGNS_HAVE_AVX2)
@@ -497,9 +503,10 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByBlockAvx2(
 template <typename State, typename LineFeed>
 std::uint32_t CountSignsByLineAvx2(std::string_view text, State& state,
                                    LineFeed line_feed) {
-  return CountSignsByBlockAvx2(text, state, [&](State& local, auto block) {
-    return ReportEachLine(local, block, line_feed);
-  });
+  return CountSignsByBlockAvx2(
+      text, state, [&](State& local, auto block) SIGNS_ALWAYS_INLINE {
+        return ReportEachLine(local, block, line_feed);
+      });
 }
 #endif
 
