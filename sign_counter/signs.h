@@ -40,17 +40,18 @@ inline constexpr std::array<bool, 256> sign_table = [] {
   return table;
 }();
 
-// Text is classified 16 bytes at a time.
-inline constexpr std::size_t block = 16;
+// Text is classified 16 bytes at a time where SSE2 is the widest: a part
+// of the blocks that the counting takes.
+inline constexpr std::size_t part_bytes = 16;
 
 // For the 16 bytes at p: bit i is set when byte i is a sign, bit 16 + i when
 // it is a line feed. Byte by byte, for processors without SSE2.
 inline std::uint32_t ClassifyBytes(const char* p) {
   std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < block; ++i) {
+  for (std::size_t i = 0; i < part_bytes; ++i) {
     const auto byte = static_cast<unsigned char>(p[i]);
     bits |= static_cast<std::uint32_t>(sign_table[byte]) << i |
-            static_cast<std::uint32_t>(byte == '\n') << (block + i);
+            static_cast<std::uint32_t>(byte == '\n') << (part_bytes + i);
   }
   return bits;
 }
@@ -92,7 +93,7 @@ inline std::uint32_t Classify(const char* p) {
 #if defined(__SSE2__)
   const __m128i bytes = Load(p);
   return static_cast<std::uint32_t>(_mm_movemask_epi8(SignLanes(bytes))) |
-         LineFeedBits(bytes) << block;
+         LineFeedBits(bytes) << part_bytes;
 #else
   return ClassifyBytes(p);
 #endif
@@ -266,10 +267,10 @@ SIGNS_ALWAYS_INLINE inline bool Report(State& state, BlockFn& block_lines,
 inline BlockMask ClassifyBlock(const char* p, BlockMask& line_feeds) {
   BlockMask signs = 0;
   line_feeds = 0;
-  for (std::size_t part = 0; part < block_bytes; part += block) {
+  for (std::size_t part = 0; part < block_bytes; part += part_bytes) {
     const std::uint32_t bits = Classify(p + part);
     signs |= BlockMask{bits & 0xFFFF} << part;
-    line_feeds |= BlockMask{bits >> block} << part;
+    line_feeds |= BlockMask{bits >> part_bytes} << part;
   }
   return signs;
 }
@@ -280,7 +281,7 @@ inline BlockMask ClassifyBlock(const char* p, BlockMask& line_feeds) {
 inline BlockMask SignLanesOfBlock(const char* p, __m128i& lanes) {
   lanes = _mm_setzero_si128();
   BlockMask line_feeds = 0;
-  for (std::size_t part = 0; part < block_bytes; part += block) {
+  for (std::size_t part = 0; part < block_bytes; part += part_bytes) {
     const __m128i bytes = Load(p + part);
     lanes = _mm_sub_epi8(lanes, SignLanes(bytes));
     line_feeds |= BlockMask{LineFeedBits(bytes)} << part;
@@ -318,7 +319,8 @@ std::uint32_t CountSignsByBlock(std::string_view text, State& state,
       // byte lane, summed at the next line feed or before a lane could pass
       // 255. The block with the line feed is then taken as any other.
       __m128i lanes = _mm_setzero_si128();
-      constexpr std::size_t most = 255 / (block_bytes / sign_detail::block);
+      constexpr std::size_t most =
+          255 / (block_bytes / sign_detail::part_bytes);
       const std::size_t run_end = std::min(whole, at + most * block_bytes);
       for (; at < run_end; at += block_bytes) {
         __m128i block_lanes;
@@ -447,7 +449,8 @@ inline bool HasAvx2() {
 
 // CountSignsByBlock with AVX2, for processors that have it (HasAvx2): 32
 // bytes are classified at once, and bits are counted by one instruction. No
-// lambda inside: it would not be compiled for AVX2.
+// lambda inside: it would not take the function's target, and so could not
+// use AVX2.
 template <typename State, typename BlockFn>
 __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByBlockAvx2(
     std::string_view text, State& state, BlockFn block_lines) {
@@ -517,7 +520,8 @@ inline std::size_t FindByte(std::string_view text, char byte) {
   std::size_t at = 0;
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi8(byte);
-  for (; text.size() - at >= sign_detail::block; at += sign_detail::block) {
+  for (; text.size() - at >= sign_detail::part_bytes;
+       at += sign_detail::part_bytes) {
     const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(
         _mm_cmpeq_epi8(sign_detail::Load(text.data() + at), wanted)));
     if (found != 0) {

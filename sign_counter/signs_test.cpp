@@ -52,18 +52,18 @@ TEST(IsSign, AcceptsExactlyTheTenSigns) {
   EXPECT_EQ(accepted, 10);
 }
 
-// Both ways of classifying a block, the byte by byte one that processors
+// Both ways of classifying 16 bytes, the byte by byte one that processors
 // without SSE2 take and the one this build takes, for every byte value at
-// every position of a block.
+// every position.
 TEST(Classify, MarksSignsAndLineFeedsByPosition) {
-  using sign_detail::block;
-  for (std::size_t position = 0; position < block; ++position) {
+  using sign_detail::part_bytes;
+  for (std::size_t position = 0; position < part_bytes; ++position) {
     for (int b = 0; b < 256; ++b) {
-      std::string bytes(block, 'a');
+      std::string bytes(part_bytes, 'a');
       bytes[position] = static_cast<char>(b);
       const std::uint32_t bit = std::uint32_t{1} << position;
-      const std::uint32_t expected =
-          (IsSign(bytes[position]) ? bit : 0) | (b == '\n' ? bit << block : 0);
+      const std::uint32_t expected = (IsSign(bytes[position]) ? bit : 0) |
+                                     (b == '\n' ? bit << part_bytes : 0);
       EXPECT_EQ(sign_detail::ClassifyBytes(bytes.data()), expected)
           << "byte " << b << " at " << position;
       EXPECT_EQ(sign_detail::Classify(bytes.data()), expected)
@@ -128,7 +128,7 @@ std::pair<LineCounts, std::int64_t> SplitAndCount(const std::string& text) {
 
 TEST(CountSignsByLine, AgreesWithSplittingAndCounting) {
   // Bytes drawn mostly from signs, line feeds and their neighbours, so that
-  // every position of a 16-byte block meets each of them.
+  // every position of a block meets each of them.
   const std::string alphabet = std::string(".?!,;:-\"()\n\n\n '/[a\r\x96\xAB") +
                                std::string(1, '\0') + "\xAE\xBF\x8A";
   std::mt19937 random(2026);
