@@ -251,12 +251,14 @@ SIGNS_ALWAYS_INLINE inline bool Report(State& state, BlockFn& block_lines,
                                        BlockMask signs, BlockMask line_feeds) {
   const BlockBits<popcount_instruction> block{at, signs, line_feeds,
                                               progress.count};
-  // All ones when the block has no line feed, else 0: a mask, since the
-  // compiler may turn a choice into that branch.
-  const std::uint32_t goes_on = 0 - (line_feeds == 0 ? 1U : 0U);
-  progress.count =
-      (progress.count & goes_on) +
-      Bits<popcount_instruction>(signs & ~ThroughLastLineFeed(line_feeds));
+  // All ones when the block has no line feed, else 0: a mask, made without
+  // a comparison, which the compiler may turn into that branch. Bit 0 of
+  // the bits through the last line feed is set when there is one.
+  const BlockMask through_last = ThroughLastLineFeed(line_feeds);
+  const std::uint32_t goes_on =
+      static_cast<std::uint32_t>(through_last & 1) - 1;
+  progress.count = (progress.count & goes_on) +
+                   Bits<popcount_instruction>(signs & ~through_last);
   progress.blocks_without_line_feed =
       (progress.blocks_without_line_feed + 1) & goes_on;
   return block_lines(state, block);
