@@ -267,6 +267,9 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       const std::size_t first =
           block.at +
           static_cast<std::size_t>(std::countr_zero(feeds | last_byte));
+      // A line of no byte or of one, which may be a CR and so the empty
+      // line: a line feed one or two bytes after another, or after the
+      // start of the line.
       const bool short_line =
           (feeds & (feeds << 1 | feeds << 2)) != 0 || first - l.line_start < 2;
       if (short_line || l.carried_length != 0) {
