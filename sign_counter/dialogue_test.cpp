@@ -127,8 +127,7 @@ std::string PlainAnswers(std::string_view text) {
 
 TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
   // Lines of one byte to a few hundred, with CR LF ends or LF, with from
-  // none to more than 100 signs, over several reads' worth of input; all
-  // but some with an empty line last and lines after it.
+  // none to more than 100 signs, over several reads' worth of input.
   std::mt19937 random(26);
   std::uniform_int_distribution<std::size_t> length(1, 300);
   std::uniform_int_distribution<int> density(0, 10);
@@ -153,14 +152,14 @@ TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
       }
       text += line + (crlf(random) ? "\r\n" : "\n");
     }
-    const std::string empty_line = sample % 4 == 0 ? "\r\n" : "\n";
-    const std::string tail =
-        sample % 3 == 0 ? "" : empty_line + text.substr(0, 99);
+    // The text ends at the end of the input, after a line feed or in a line
+    // without one, or with the empty line (LF or CR LF) and lines after it.
     if (sample % 3 == 1) {
-      text.pop_back();  // a last line without its line feed
+      text.pop_back();
+    } else if (sample % 3 == 2) {
+      text += (sample % 4 == 0 ? "\r\n" : "\n") + text.substr(0, 99);
     }
     SCOPED_TRACE(sample);
-    text += tail;
     std::istringstream in(text);
     std::ostringstream out;
     std::ostringstream err;
