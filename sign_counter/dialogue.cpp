@@ -64,8 +64,7 @@ struct Lines {
   std::uint64_t carried_signs = 0;
   std::uint64_t carried_length = 0;  // 0 when no line is carried
   char carried_last = '\0';
-  bool ended = false;                // the empty line has been answered
-  std::size_t one_digit_answer = 0;  // with its line end and prompt
+  bool ended = false;  // the empty line has been answered
 };
 
 // Writes count in decimal at p; returns where it ends. Counts past one digit
@@ -205,7 +204,6 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
   Lines lines;
   lines.end_size = line_end.copy(lines.after_count.data(), 2);
   lines.after_count[lines.end_size] = '>';
-  lines.one_digit_answer = 1 + lines.end_size + 1;
   const std::array<std::uint64_t, short_answer_counts> short_answers =
       ShortAnswers(lines);
   std::size_t unused = 0;  // bytes of the last chunk after the last one used
@@ -276,8 +274,8 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
         return ReportEachLine(l, block, on_line_feed);
       }
       const std::uint32_t signs = SignsOfLinesEnded(block);
-      const std::uint32_t lines = LinesEnded(block);
-      if (lines <= few_lines && signs < 100) {
+      const std::uint32_t ended = LinesEnded(block);
+      if (ended <= few_lines && signs < 100) {
         // Lines about a block long, or longer: answers of one or two
         // digits. The count of a take past the last line feed is under
         // 100 + block_bytes, the most that the block's first line could
@@ -292,14 +290,15 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
         }
         l.p = p;
       } else if (signs < 10) {
-        // Short lines, with one digit each.
+        // Short lines, with one digit each, a line end and a prompt.
+        const std::size_t one_digit = 1 + l.end_size + 1;
         char* p = l.p;
-        l.p += lines * l.one_digit_answer;
+        l.p += ended * one_digit;
         do {
           for (std::size_t i = 0; i < many_lines; ++i) {
             std::memcpy(p, &short_answers[TakeLine(block)],
                         sizeof short_answers[0]);
-            p += l.one_digit_answer;
+            p += one_digit;
           }
         } while (block.line_feeds != 0);
       } else {

@@ -210,8 +210,9 @@ SIGNS_ALWAYS_INLINE inline std::uint32_t TakeLine(
   return count;
 }
 
-// Calls line_feed(state, position, count) for each line feed of the block,
-// as CountSignsByLine does; false as soon as a call has returned false.
+// For each line feed of the block, in order, calls line_feed(state,
+// position, count) with its position in the text and the signs of the line
+// it ends; false as soon as a call has returned false.
 template <typename State, typename Block, typename LineFeed>
 SIGNS_ALWAYS_INLINE inline bool ReportEachLine(State& state, Block block,
                                                LineFeed& line_feed) {
@@ -362,19 +363,6 @@ std::uint32_t CountSignsByBlock(std::string_view text, State& state,
   return progress.count;
 }
 
-// The same, line by line: for each line feed, in order, calls
-// line_feed(state, position, count) with the line feed's position in text
-// and the number of signs since the previous line feed (or the start of
-// text), and stops as soon as that returns false.
-template <typename State, typename LineFeed>
-std::uint32_t CountSignsByLine(std::string_view text, State& state,
-                               LineFeed line_feed) {
-  return CountSignsByBlock(text, state,
-                           [&](State& local, auto block) SIGNS_ALWAYS_INLINE {
-                             return ReportEachLine(local, block, line_feed);
-                           });
-}
-
 #if defined(SIGNS_HAVE_AVX2)
 namespace sign_detail {
 
@@ -504,15 +492,6 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t CountSignsByBlockAvx2(
   return progress.count;
 }
 
-// CountSignsByLine on the AVX2 path.
-template <typename State, typename LineFeed>
-std::uint32_t CountSignsByLineAvx2(std::string_view text, State& state,
-                                   LineFeed line_feed) {
-  return CountSignsByBlockAvx2(
-      text, state, [&](State& local, auto block) SIGNS_ALWAYS_INLINE {
-        return ReportEachLine(local, block, line_feed);
-      });
-}
 #endif
 
 // The position of the first byte of text equal to byte, or npos: 16 bytes

@@ -75,12 +75,30 @@ TEST(Classify, MarksSignsAndLineFeedsByPosition) {
             sign_detail::Classify(mixed.data()));
 }
 
+// Which of the ways of counting a test takes.
+enum class Path { kPortable, kAvx2 };
+
+// Counting line by line, on the given path: for each line feed, in order,
+// line_feed(state, position, count) with its position and the signs since
+// the previous line feed (or the start of text), until that returns false.
+template <typename State, typename LineFeed>
+std::uint32_t CountSignsByLine(std::string_view text, State& state,
+                               LineFeed line_feed,
+                               Path path = Path::kPortable) {
+  const auto each_line = [&](State& local, auto block) SIGNS_ALWAYS_INLINE {
+    return ReportEachLine(local, block, line_feed);
+  };
+#if defined(SIGNS_HAVE_AVX2)
+  if (path == Path::kAvx2) {
+    return CountSignsByBlockAvx2(text, state, each_line);
+  }
+#endif
+  return CountSignsByBlock(text, state, each_line);
+}
+
 // What CountSignsByLine reports for text: each line feed's position with the
 // signs of the line it ends, and the signs after the last line feed.
 using LineCounts = std::vector<std::pair<std::size_t, std::int64_t>>;
-
-// Which of the ways of counting by line a test takes.
-enum class Path { kPortable, kAvx2 };
 
 // The text is followed in memory by line feeds and signs, which a read past
 // its end would find.
@@ -94,13 +112,7 @@ std::pair<LineCounts, std::int64_t> ByLine(const std::string& text,
     lines.emplace_back(position, count);
     return true;
   };
-#if defined(SIGNS_HAVE_AVX2)
-  if (path == Path::kAvx2) {
-    const std::int64_t rest = CountSignsByLineAvx2(view, state, line_feed);
-    return {lines, rest};
-  }
-#endif
-  const std::int64_t rest = CountSignsByLine(view, state, line_feed);
+  const std::int64_t rest = CountSignsByLine(view, state, line_feed, path);
   return {lines, rest};
 }
 
