@@ -81,6 +81,31 @@ int UsageError(std::ostream& err, std::string_view what, std::string_view arg) {
 
 }  // namespace
 
+std::optional<Path> ChoosePath(const char* requested, std::ostream& err) {
+  if (requested == nullptr || *requested == '\0') {
+    return FastestPath();
+  }
+  const std::optional<Path> path = PathNamed(requested);
+  if (!path) {
+    std::string known;
+    for (const Path p : all_paths) {
+      known +=
+          std::string(known.empty() ? "" : ", ") + std::string(PathName(p));
+    }
+    err << "P26: unknown path " << Quoted(requested)
+        << " in P26_SIMD; the paths are " << known << '\n'
+        << std::flush;
+    return std::nullopt;
+  }
+  if (!CanRun(*path)) {
+    err << "P26: this processor cannot run the path " << Quoted(requested)
+        << " in P26_SIMD\n"
+        << std::flush;
+    return std::nullopt;
+  }
+  return path;
+}
+
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
                                      std::ostream& out, std::ostream& err) {
   // Options act in order, as GNU tools take them; a word that is no option

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <span>
 
+#include "signs.h"
+
 // Answers P26's command line, the arguments after the program's name. With
 // none, or only "--", which ends the options, the dialogue is to run and
 // nothing is returned. Otherwise the exit status is: 0 after --help (on
@@ -12,3 +14,10 @@
 // the answer could not be written, also said on err.
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
                                      std::ostream& out, std::ostream& err);
+
+// The counting path that P26_SIMD, given as requested, names: where it is
+// unset or empty, the fastest that this processor can run. It is there to
+// compare and test the paths. A name that is no path's, or a path that
+// this processor cannot run, is refused in one line on err, and nothing is
+// returned: the exit status is then 2.
+std::optional<Path> ChoosePath(const char* requested, std::ostream& err);

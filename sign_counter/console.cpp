@@ -1,6 +1,8 @@
 #include "console.h"
 
+#include <cstddef>
 #include <ios>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -60,11 +62,14 @@ ConsoleInput::int_type ConsoleInput::underflow() {
     if (read.done == 0 && kept_ == 0) {
       return traits_type::eof();
     }
-    // At the end of the input, a half pair kept back stands alone.
-    const std::u16string_view units(
-        reinterpret_cast<const char16_t*>(units_.data()), kept_ + read.done);
+    // At the end of the input, a half pair kept back stands alone. The units
+    // are copied as char16_t, the type that the conversion takes: wchar_t
+    // is another type, which may not be read through a char16_t pointer.
+    const std::u16string units(
+        units_.begin(),
+        units_.begin() + static_cast<std::ptrdiff_t>(kept_ + read.done));
     const std::size_t complete = read.done != 0 ? CompleteUnits(units) : kept_;
-    bytes = Utf8FromUtf16(units.substr(0, complete));
+    bytes = Utf8FromUtf16(std::u16string_view(units).substr(0, complete));
     kept_ = units.size() - complete;
     if (kept_ != 0) {
       units_[0] = static_cast<wchar_t>(units[complete]);

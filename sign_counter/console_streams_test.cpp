@@ -22,7 +22,7 @@ Conversation Converse(ScriptedConsole& console) {
   std::istream in(&input);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunDialogue(in, out, err, "hint");
+  const int status = RunDialogue(in, out, err, FastestPath(), "hint");
   return {status, out.str(), err.str()};
 }
 
@@ -104,7 +104,7 @@ TEST(ConsoleOutput, SaysWhyAWriteFailed) {
   std::ostream out(&output);
   std::istringstream in("a.\n\n");
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, "hint", "\n",
+  EXPECT_EQ(RunDialogue(in, out, err, FastestPath(), "hint", "\n",
                         [&] { return WindowsReason(output.error()); }),
             1);
   EXPECT_EQ(err.str(),

@@ -13,8 +13,6 @@
 #include <string_view>
 #include <tuple>
 
-#include "signs.h"
-
 namespace {
 
 #ifdef _WIN32
@@ -29,43 +27,52 @@ constexpr bool ctrl_z_ends_text = false;
 // one read, a string stream all of its string.
 using Chunk = std::array<char, 1 << 16>;
 
-// A block's answers are written a few at a time, whatever the number of its
-// lines: for up to few_lines lines, of one or two digits; for more,
-// many_lines at a time, of one digit.
-constexpr std::size_t few_lines = block_bytes / 32;
-constexpr std::size_t many_lines = block_bytes / 8;
+// Most blocks' answers are written a fixed number at a time, in rounds,
+// whatever the number of their lines: a branch on that number would often be
+// mispredicted. A block that ends at most few_lines_round lines (lines of
+// about 32 bytes or more) gets one round of that many answers of one or two
+// digits; a block of more lines gets rounds of many_lines_round answers of
+// one digit, one round when its lines are of 8 bytes or more.
+constexpr std::size_t few_lines_round = block_bytes / 32;
+constexpr std::size_t many_lines_round = block_bytes / 8;
 
 // The answers to a chunk's lines are gathered in one buffer and sent to the
 // stream once per read rather than once per line. A line of n bytes and its
 // line feed get an answer of at most n digits (1 for n = 0), a line end of
 // at most 2 bytes and a prompt: at most 4 bytes of answers for each byte of
-// the chunk. Past them, the first line may carry a count from earlier reads
-// (up to 20 digits), the end of the input adds two answers (up to 28 bytes),
-// and a block's answers written a few at a time store up to many_lines - 1
-// answers of one digit and 8 bytes beyond the last.
-constexpr std::size_t answer_room = 4 * std::tuple_size_v<Chunk> + 128;
-static_assert(20 + 28 + (many_lines - 1) * 4 + 8 <= 128);
+// the chunk. Past them come:
+constexpr std::size_t answer_slack = 128;
+// the digits of a count from earlier reads, which the first line may carry,
+constexpr std::size_t carried_digits = 20;
+// the two answers to the end of the input, the last line's and its own,
+constexpr std::size_t end_answers = 28;
+// and the answers that a round stores beyond the last one, one digit each,
+// with the 8-byte store of the last.
+constexpr std::size_t round_overrun =
+    (many_lines_round - 1) * 4 + sizeof(std::uint64_t);
+static_assert(carried_digits + end_answers + round_overrun <= answer_slack);
+constexpr std::size_t answer_room = 4 * std::tuple_size_v<Chunk> + answer_slack;
 
-// Hands the answers gathered so far to the output stream.
-void Send(std::ostream& out, const std::string& answers, std::size_t& used) {
-  out.write(answers.data(), static_cast<std::streamsize>(used));
-  used = 0;
-}
-
-// The answers to a chunk's lines as they are counted: where the next answer
+// Where the answers and the line being read stand: where the next answer
 // goes, and what follows each count; and of the line being read, which may
 // have begun in an earlier chunk, where it began in this one and, while it
-// goes on past the chunk, its signs, its bytes and its last byte so far.
-struct Lines {
-  char* p = nullptr;
+// goes on past the chunk, its count, its length and its last byte so far.
+struct LineState {
+  char* next_answer = nullptr;
   std::array<char, 4> after_count{};  // the line end (LF or CR LF), '>'
-  std::size_t end_size = 0;           // the line end's bytes
+  std::size_t line_end_size = 0;
   std::size_t line_start = 0;
-  std::uint64_t carried_signs = 0;
+  std::uint64_t carried_count = 0;
   std::uint64_t carried_length = 0;  // 0 when no line is carried
   char carried_last = '\0';
   bool ended = false;  // the empty line has been answered
 };
+
+// Hands the answers gathered so far to the output stream.
+void Send(std::ostream& out, std::string& answers, LineState& state) {
+  out.write(answers.data(), state.next_answer - answers.data());
+  state.next_answer = answers.data();
+}
 
 // Writes count in decimal at p; returns where it ends. Counts past one digit
 // mostly fit 32 bits, which a 32-bit processor divides without a library
@@ -86,43 +93,160 @@ char* WriteCount(char* p, std::uint64_t count) {
 // another line is to be read, the prompt for it; returns where it ends. The
 // line end and the prompt are stored as four bytes at once, and passed over
 // as far as they belong.
-char* WriteAnswer(char* p, std::uint64_t count, const Lines& l, bool prompt) {
+char* WriteAnswer(char* p, std::uint64_t count, const LineState& state,
+                  bool prompt) {
   p = WriteCount(p, count);
-  std::memcpy(p, l.after_count.data(), l.after_count.size());
-  return p + l.end_size + (prompt ? 1 : 0);
+  std::memcpy(p, state.after_count.data(), state.after_count.size());
+  return p + state.line_end_size + (prompt ? 1 : 0);
 }
 
 // The answers to counts under 256 as 8 bytes each: the answer, with a
 // prompt, and its length in the last byte. A block's lines that are
 // answered from them have fewer than 100 signs, and what is taken past its
 // last line feed fewer than 100 + block_bytes.
-constexpr std::size_t short_answer_counts = 256;
-static_assert(100 + block_bytes <= short_answer_counts);
+using ShortAnswers = std::array<std::uint64_t, 256>;
+static_assert(100 + block_bytes <= std::tuple_size_v<ShortAnswers>);
+using AnswerBytes = std::array<char, sizeof(std::uint64_t)>;
 
-std::array<std::uint64_t, short_answer_counts> ShortAnswers(const Lines& l) {
-  std::array<std::uint64_t, short_answer_counts> answers{};
+ShortAnswers MakeShortAnswers(const LineState& state) {
+  ShortAnswers answers{};
   for (std::size_t count = 0; count < answers.size(); ++count) {
-    std::array<char, sizeof(std::uint64_t)> bytes{};
-    bytes.back() = static_cast<char>(WriteAnswer(bytes.data(), count, l, true) -
-                                     bytes.data());
-    std::memcpy(&answers[count], bytes.data(), bytes.size());
+    AnswerBytes bytes{};
+    bytes.back() = static_cast<char>(
+        WriteAnswer(bytes.data(), count, state, true) - bytes.data());
+    answers.at(count) = std::bit_cast<std::uint64_t>(bytes);
   }
   return answers;
 }
 
 // The length of an answer of ShortAnswers.
 std::size_t AnswerLength(std::uint64_t answer) {
-  return static_cast<std::size_t>(std::endian::native == std::endian::little
-                                      ? answer >> 56
-                                      : answer & 0xFF);
+  return static_cast<std::size_t>(std::bit_cast<AnswerBytes>(answer).back());
+}
+
+// All ones when the block has a line feed, else none (see AllOnesIf).
+template <typename Block>
+std::size_t IfLineFeeds(const Block& block) {
+  return AllOnesIf<std::size_t>(block.line_feed_bits != 0);
+}
+
+// Answers the line that ends at the line feed at line_feed of text, with the
+// count of its signs in this chunk: so the lines are answered that may be
+// the empty line, that began in an earlier chunk, or that have many signs.
+// False after the empty line.
+bool AnswerLine(LineState& state, std::string_view text, std::size_t line_feed,
+                std::uint32_t count) {
+  const std::size_t here = line_feed - state.line_start;  // in this chunk
+  state.line_start = line_feed + 1;
+  const std::uint64_t length = state.carried_length + here;
+  // A CR just before the LF belongs to the line end, so that CR LF line ends
+  // read as the C runtime's text mode reads them.
+  const char last = here != 0 ? text[line_feed - 1] : state.carried_last;
+  state.ended = length == 0 || (length == 1 && last == '\r');
+  state.next_answer = WriteAnswer(
+      state.next_answer, state.carried_count + count, state, !state.ended);
+  state.carried_count = 0;
+  state.carried_length = 0;
+  return !state.ended;
+}
+
+// Whether the block may end a line of no byte or of one, which may be a CR
+// and so the empty line: a line feed one or two bytes after another, or
+// after the start of the line.
+template <typename Block>
+bool MayEndAShortLine(const LineState& state, const Block& block) {
+  const BlockMask feeds = block.line_feed_bits;
+  // The first line feed, or the block's last byte when it has none, so that
+  // countr_zero need not test for 0 (see ThroughLastLineFeed).
+  constexpr BlockMask last_byte = BlockMask{1} << (block_bytes - 1);
+  const std::size_t first =
+      block.at + static_cast<std::size_t>(std::countr_zero(feeds | last_byte));
+  return (feeds & (feeds << 1 | feeds << 2)) != 0 ||
+         first - state.line_start < 2;
+}
+
+// Answers a block that ends at most few_lines_round lines, of fewer than 100
+// signs together, in one round of answers of one or two digits. The count
+// of a take past the last line feed is under 100 + block_bytes, the most
+// that the block's first line could have when it does not end here.
+template <typename Block>
+void AnswerFewLines(LineState& state, Block block,
+                    const ShortAnswers& short_answers) {
+  char* p = state.next_answer;
+  for (std::size_t i = 0; i < few_lines_round; ++i) {
+    const std::size_t answered = IfLineFeeds(block);
+    const std::uint64_t answer = short_answers[TakeLine(block)];
+    std::memcpy(p, &answer, sizeof answer);
+    p += AnswerLength(answer) & answered;
+  }
+  state.next_answer = p;
+}
+
+// Answers a block of lines of fewer than 10 signs together in rounds of
+// answers of one digit, each with a line end and a prompt.
+template <typename Block>
+void AnswerManyLines(LineState& state, Block block, std::uint32_t lines,
+                     const ShortAnswers& short_answers) {
+  const std::size_t one_digit = 1 + state.line_end_size + 1;
+  char* p = state.next_answer;
+  state.next_answer += lines * one_digit;
+  do {
+    for (std::size_t i = 0; i < many_lines_round; ++i) {
+      std::memcpy(p, &short_answers[TakeLine(block)], sizeof(std::uint64_t));
+      p += one_digit;
+    }
+  } while (block.line_feed_bits != 0);
+}
+
+// Answers the lines that the block ends, as a mix of the ways above, and
+// moves the line's start past its last line feed. False after the empty
+// line.
+template <typename Block>
+bool AnswerBlock(LineState& state, const Block& block, std::string_view text,
+                 const ShortAnswers& short_answers) {
+  const auto each_line = [&text](LineState& s, std::size_t line_feed,
+                                 std::uint32_t count) {
+    return AnswerLine(s, text, line_feed, count);
+  };
+  if (state.carried_length != 0 || MayEndAShortLine(state, block)) {
+    return ReportEachLine(state, block, each_line);
+  }
+  const std::uint32_t count = SignsOfLinesEnded(block);
+  const std::uint32_t lines = LinesEnded(block);
+  if (lines <= few_lines_round && count < 100) {
+    AnswerFewLines(state, block, short_answers);
+  } else if (count < 10) {
+    AnswerManyLines(state, block, lines, short_answers);
+  } else {
+    return ReportEachLine(state, block, each_line);
+  }
+  // The line after the block's last line feed, when it has one.
+  const std::size_t after_last =
+      block.at + block_bytes -
+      static_cast<std::size_t>(std::countl_zero(block.line_feed_bits | 1));
+  const std::size_t moved = IfLineFeeds(block);
+  state.line_start = (after_last & moved) | (state.line_start & ~moved);
+  return true;
+}
+
+// Answers the lines that text ends, and takes the part of a line after the
+// last line feed into what the line carries on to the next chunk.
+void AnswerChunk(Path path, std::string_view text, LineState& state,
+                 const ShortAnswers& short_answers) {
+  state.line_start = 0;
+  const std::uint32_t open_count = CountSignsByBlock(
+      path, text, state, [&text, &short_answers](LineState& s, auto block) {
+        return AnswerBlock(s, block, text, short_answers);
+      });
+  if (!state.ended && state.line_start < text.size()) {
+    state.carried_count += open_count;
+    state.carried_length += text.size() - state.line_start;
+    state.carried_last = text.back();
+  }
 }
 
 // Moves the next piece of input into chunk and returns its size, 0 once the
-// input has ended, could not be read, or the output has failed (nothing read
-// could be answered then). The answers gathered so far go to the output
-// stream first, and flushed before the read, which may wait: output is
-// flushed whenever the program may wait, and otherwise once per read, not
-// once per line.
+// input has ended or could not be read; a read error is said in failure.
 //
 // A piece is what the stream buffer holds, and when it holds nothing, what
 // one read brings: never more. A terminal hands over one line per read and
@@ -130,26 +254,11 @@ std::size_t AnswerLength(std::uint64_t answer) {
 // its count of waiting bytes covers every line typed ahead. Taking that
 // count at once would read on past a Ctrl-D, and past the empty line into
 // lines meant for whatever runs next.
-//
-// A read error is said in failure.
-std::size_t Refill(std::istream& in, std::ostream& out,
-                   const std::string& answers, std::size_t& used, Chunk& chunk,
-                   std::string& failure) {
-  Send(out, answers, used);
-  if (!in.good() || !out) {
-    return 0;
-  }
+std::size_t ReadChunk(std::istream& in, Chunk& chunk, std::string& failure) {
   std::streambuf& buf = *in.rdbuf();
   // A file stream buffer reports a read error (a closed standard input, a
   // folder given as input) by throwing; the input ends there, with badbit.
   try {
-    // Every read's worth is taken whole (a chunk holds all that a file
-    // stream buffer holds), so a read comes next, and may wait: the output
-    // is flushed first. Not asking how much input is waiting spares a
-    // system call per read.
-    if (!out.flush()) {
-      return 0;
-    }
     // Reads once if the buffer is empty; then in_avail() is what it holds.
     if (buf.sgetc() == std::char_traits<char>::eof()) {
       // Remembered, so that a terminal is not asked again after Ctrl-D.
@@ -171,14 +280,28 @@ std::size_t Refill(std::istream& in, std::ostream& out,
   }
 }
 
-// Leaves an input that can be sought, a file, just past the last byte used,
-// which lies unused bytes before the stream buffer's position, so that what
-// reads the file next goes on from there. Asked where it is, a file stream
-// buffer may answer without moving the file itself, so it is also sent
-// there. On POSIX systems pipes and terminals cannot be sought: both calls
-// fail and change nothing. On Windows a seek on a pipe succeeds and does no
-// harm, since reads from a pipe ignore the position; a console is never
-// sought (it has a stream buffer of its own).
+// On Windows, the text up to a Ctrl+Z, which ends the input there; the
+// bytes after it are unused.
+std::string_view TextBeforeCtrlZ(std::string_view text, std::istream& in,
+                                 std::size_t& unused) {
+  const std::size_t mark =
+      ctrl_z_ends_text ? FindByte(text, '\x1A') : std::string_view::npos;
+  if (mark == std::string_view::npos) {
+    return text;
+  }
+  in.setstate(std::ios_base::eofbit);
+  // The mark is used, as the empty line's line feed is.
+  unused = text.size() - mark - 1;
+  return text.substr(0, mark);
+}
+
+// Leaves an input that can be sought, a file, just past the last byte used:
+// unused bytes before where its stream buffer stands. Asked where it is, a
+// file stream buffer may answer without moving the file itself, so the file
+// is sent there too. On POSIX systems pipes and terminals cannot be sought:
+// both calls fail and change nothing. On Windows a seek on a pipe succeeds
+// and does no harm, since reads from a pipe ignore the position; a console
+// is never sought (it has a stream buffer of its own).
 void GiveBack(std::streambuf& buf, std::size_t unused) {
   const std::streampos here =
       buf.pubseekoff(-static_cast<std::streamoff>(unused), std::ios_base::cur,
@@ -191,159 +314,51 @@ void GiveBack(std::streambuf& buf, std::size_t unused) {
 }  // namespace
 
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                std::string_view hint, std::string_view line_end,
+                Path path, std::string_view hint, std::string_view line_end,
                 const std::function<std::string()>& write_reason) {
   std::string answers(std::max(answer_room, hint.size() + line_end.size() + 1),
                       '\0');
-  std::size_t used = hint.copy(answers.data(), hint.size());
-  used += line_end.copy(answers.data() + used, line_end.size());
-  answers[used++] = '>';
+  LineState state;
+  state.line_end_size = line_end.copy(state.after_count.data(), 2);
+  state.after_count[state.line_end_size] = '>';
+  const ShortAnswers short_answers = MakeShortAnswers(state);
+  state.next_answer = answers.data() + hint.copy(answers.data(), hint.size());
+  state.next_answer += line_end.copy(state.next_answer, line_end.size());
+  *state.next_answer++ = '>';
   // The input is taken a chunk at a time, and a line is counted piece by
   // piece as it passes, so a line of any length needs no more memory than a
-  // chunk.
-  Lines lines;
-  lines.end_size = line_end.copy(lines.after_count.data(), 2);
-  lines.after_count[lines.end_size] = '>';
-  const std::array<std::uint64_t, short_answer_counts> short_answers =
-      ShortAnswers(lines);
+  // chunk. The output is flushed before every read, which may wait.
   std::size_t unused = 0;  // bytes of the last chunk after the last one used
-  std::string failure;     // why the input or the output failed
+  std::string failure;     // why the input failed
   Chunk chunk;
-#if defined(SIGNS_HAVE_AVX2)
-  const bool avx2 = HasAvx2();
-#endif
-  while (!lines.ended) {
-    const std::size_t size = Refill(in, out, answers, used, chunk, failure);
+  while (!state.ended) {
+    Send(out, answers, state);
+    const std::size_t size =
+        in.good() && out.flush() ? ReadChunk(in, chunk, failure) : 0;
     if (size == 0) {
       break;
     }
-    std::string_view text(chunk.data(), size);
     unused = 0;
-    if (ctrl_z_ends_text) {
-      const std::size_t mark = FindByte(text, '\x1A');
-      if (mark != std::string_view::npos) {
-        text = text.substr(0, mark);
-        in.setstate(std::ios_base::eofbit);
-        // The mark is used, as the empty line's line feed is.
-        unused = size - mark - 1;
-      }
-    }
-    lines.p = answers.data() + used;
-    lines.line_start = 0;
-    // Answers a line on its own: one that may be the empty line, that began
-    // in an earlier chunk, or among others with many signs.
-    const auto on_line_feed = [&text](Lines& l, std::size_t line_feed,
-                                      std::uint32_t signs) {
-      const std::size_t here = line_feed - l.line_start;  // in this chunk
-      l.line_start = line_feed + 1;
-      const std::uint64_t count = l.carried_signs + signs;
-      const std::uint64_t length = l.carried_length + here;
-      l.carried_signs = 0;
-      l.carried_length = 0;
-      // A CR just before the LF belongs to the line end, so that CR LF line
-      // ends read as the C runtime's text mode reads them.
-      const char last = here != 0 ? text[line_feed - 1] : l.carried_last;
-      l.ended = length == 0 || (length == 1 && last == '\r');
-      l.p = WriteAnswer(l.p, count, l, !l.ended);
-      return !l.ended;
-    };
-    // Called for every block of text with a line feed in it, and for some
-    // with none. Most blocks' lines are answered from the table, with no
-    // test per line: a line of two bytes or more is never the empty line,
-    // and when the block's lines have fewer than 10 (or 100) signs
-    // together, each has fewer. The answers are written a fixed number at a
-    // time, whatever the number of lines, since a branch on it would be
-    // mispredicted often; what is written past the last answer is written
-    // over by the next one, or never sent.
-    const auto on_block = [&on_line_feed, &short_answers](
-                              Lines& l, auto block) SIGNS_ALWAYS_INLINE {
-      const BlockMask feeds = block.line_feeds;
-      // The first line feed, or the block's last byte when it has none, so
-      // that countr_zero need not test for 0: that would be a branch where
-      // the processor has no instruction for it, mispredicted often.
-      constexpr BlockMask last_byte = BlockMask{1} << (block_bytes - 1);
-      const std::size_t first =
-          block.at +
-          static_cast<std::size_t>(std::countr_zero(feeds | last_byte));
-      // A line of no byte or of one, which may be a CR and so the empty
-      // line: a line feed one or two bytes after another, or after the
-      // start of the line.
-      const bool short_line =
-          (feeds & (feeds << 1 | feeds << 2)) != 0 || first - l.line_start < 2;
-      if (short_line || l.carried_length != 0) {
-        return ReportEachLine(l, block, on_line_feed);
-      }
-      const std::uint32_t signs = SignsOfLinesEnded(block);
-      const std::uint32_t ended = LinesEnded(block);
-      if (ended <= few_lines && signs < 100) {
-        // Lines about a block long, or longer: answers of one or two
-        // digits. The count of a take past the last line feed is under
-        // 100 + block_bytes, the most that the block's first line could
-        // have when it does not end here.
-        char* p = l.p;
-        for (std::size_t i = 0; i < few_lines; ++i) {
-          const std::size_t answered =
-              0 - std::size_t{block.line_feeds != 0 ? 1U : 0U};
-          const std::uint64_t answer = short_answers[TakeLine(block)];
-          std::memcpy(p, &answer, sizeof answer);
-          p += AnswerLength(answer) & answered;
-        }
-        l.p = p;
-      } else if (signs < 10) {
-        // Short lines, with one digit each, a line end and a prompt.
-        const std::size_t one_digit = 1 + l.end_size + 1;
-        char* p = l.p;
-        l.p += ended * one_digit;
-        do {
-          for (std::size_t i = 0; i < many_lines; ++i) {
-            std::memcpy(p, &short_answers[TakeLine(block)],
-                        sizeof short_answers[0]);
-            p += one_digit;
-          }
-        } while (block.line_feeds != 0);
-      } else {
-        return ReportEachLine(l, block, on_line_feed);
-      }
-      // The line after the block's last line feed, when it has one: masks,
-      // for the same reason as above.
-      const std::size_t after_last =
-          block.at + block_bytes -
-          static_cast<std::size_t>(std::countl_zero(feeds | 1));
-      const std::size_t has_feeds = 0 - std::size_t{feeds != 0 ? 1U : 0U};
-      l.line_start = (after_last & has_feeds) | (l.line_start & ~has_feeds);
-      return true;
-    };
-#if defined(SIGNS_HAVE_AVX2)
-    const std::uint32_t rest =
-        avx2 ? CountSignsByBlockAvx2(text, lines, on_block)
-             : CountSignsByBlock(text, lines, on_block);
-#else
-    const std::uint32_t rest = CountSignsByBlock(text, lines, on_block);
-#endif
-    used = static_cast<std::size_t>(lines.p - answers.data());
-    if (lines.ended) {
-      unused = size - lines.line_start;
-    } else if (lines.line_start < text.size()) {
-      lines.carried_signs += rest;
-      lines.carried_length += text.size() - lines.line_start;
-      lines.carried_last = text.back();
+    const std::string_view text =
+        TextBeforeCtrlZ(std::string_view(chunk.data(), size), in, unused);
+    AnswerChunk(path, text, state, short_answers);
+    if (state.ended) {
+      unused = size - state.line_start;
     }
   }
-  if (!lines.ended && failure.empty()) {
+  if (!state.ended && failure.empty()) {
     // The input has ended (or the output has failed). A last line without a
     // line feed is answered like any other; the end of the input is then
     // answered as the empty line. After a read error neither is: the line
     // cut off by it was not read whole, and the end was never reached.
-    char* p = answers.data() + used;
-    if (lines.carried_length > 0) {
-      p = WriteAnswer(p, lines.carried_signs, lines, true);
+    if (state.carried_length > 0) {
+      state.next_answer =
+          WriteAnswer(state.next_answer, state.carried_count, state, true);
     }
-    p = WriteAnswer(p, 0, lines, false);
-    used = static_cast<std::size_t>(p - answers.data());
+    state.next_answer = WriteAnswer(state.next_answer, 0, state, false);
   }
-  Send(out, answers, used);
-  out.flush();
-  if (!out && failure.empty()) {
+  Send(out, answers, state);
+  if (!out.flush() && failure.empty()) {
     // Nothing has been called since the write that failed.
     failure =
         "write error: " +

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "signs.h"
+
 // "Пустую строку для выхода" ("an empty line to leave"), the hint P26 writes
 // first, in Windows-1251.
 inline constexpr std::string_view leave_hint =
@@ -20,10 +22,12 @@ inline constexpr std::string_view leave_hint =
 // the last byte used: the line feed of the empty line that ended it, or on
 // Windows the Ctrl+Z that ended the text.
 //
-// Every line written ends with line_end: LF, or CR LF where the output is a
-// Windows pipe or file, which is written in binary. write_reason says why a
-// write has failed, asked right after it; without it, the reason is the C
+// The signs are counted on the path given, which changes nothing but the
+// speed. Every line written ends with line_end: LF, or CR LF where the output
+// is a Windows pipe or file, which is written in binary. write_reason says why
+// a write has failed, asked right after it; without it, the reason is the C
 // library's text for errno.
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                std::string_view hint, std::string_view line_end = "\n",
+                Path path, std::string_view hint,
+                std::string_view line_end = "\n",
                 const std::function<std::string()>& write_reason = {});

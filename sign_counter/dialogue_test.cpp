@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "dialogue_check.h"
+#include "path_tests.h"
 #include "signs.h"
 
 namespace {
@@ -24,9 +25,14 @@ const std::string hint =
     "\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF "
     "\xE2\xFB\xF5\xEE\xE4\xE0\n";
 
+template <Path path>
 int WithHint(std::istream& in, std::ostream& out, std::ostream& err) {
-  return RunDialogue(in, out, err, leave_hint);
+  return RunDialogue(in, out, err, path, leave_hint);
 }
+
+template <typename Tag>
+using Dialogue = path_tests::OnEveryPath<Tag>;
+TYPED_TEST_SUITE(Dialogue, path_tests::Paths, path_tests::PathNames);
 
 struct Case {
   const char* name;
@@ -35,16 +41,17 @@ struct Case {
   std::string unread;   // what follows the last byte used
 };
 
+template <Path path>
 void ExpectDialogues(std::initializer_list<Case> cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_streams::ExpectDialogue(WithHint, c.input,
+    testing_streams::ExpectDialogue(WithHint<path>, c.input,
                                     {hint + c.answers, c.unread, 0, ""});
   }
 }
 
-TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {
-  ExpectDialogues({
+TYPED_TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {
+  ExpectDialogues<TypeParam::value>({
       {"sample run", "Hello, world!\n\n", ">2\n>0\n", ""},
       {"empty first line", "\n", ">0\n", ""},
       {"a space is not empty", " \n\n", ">0\n>0\n", ""},
@@ -61,8 +68,8 @@ TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {
   });
 }
 
-TEST(Dialogue, EndOfInputIsAnsweredAsTheEmptyLine) {
-  ExpectDialogues({
+TYPED_TEST(Dialogue, EndOfInputIsAnsweredAsTheEmptyLine) {
+  ExpectDialogues<TypeParam::value>({
       {"no input at all", "", ">0\n", ""},
       {"end after a line feed", "a,b;\n", ">2\n>0\n", ""},
       {"last line without a line feed", "a,b;", ">2\n>0\n", ""},
@@ -70,8 +77,8 @@ TEST(Dialogue, EndOfInputIsAnsweredAsTheEmptyLine) {
   });
 }
 
-TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
-  ExpectDialogues({
+TYPED_TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
+  ExpectDialogues<TypeParam::value>({
       {"CR LF lines", "a,b;\r\n\r\nnot read\r\n", ">2\n>0\n", "not read\r\n"},
       {"a lone CR is a line", "\r\r\n.\r\n\r\n", ">0\n>1\n>0\n", ""},
       {"a CR elsewhere stays", "\ra\n\r\n", ">0\n>0\n", ""},
@@ -81,15 +88,16 @@ TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
   for (std::size_t at = 0; at < 2 * block_bytes; ++at) {
     SCOPED_TRACE(at);
     testing_streams::ExpectDialogue(
-        WithHint, "a" + std::string(at, '.') + "\n\r\nnot read",
+        WithHint<TypeParam::value>,
+        "a" + std::string(at, '.') + "\n\r\nnot read",
         {hint + ">" + std::to_string(at) + "\n>0\n", "not read", 0, ""});
   }
 }
 
 #ifdef _WIN32
-TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
+TYPED_TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
   // The mark is used up, as the empty line's line feed is.
-  ExpectDialogues({
+  ExpectDialogues<TypeParam::value>({
       {"after a line",
        "a.\n\x1A"
        "b.\n\n",
@@ -125,7 +133,7 @@ std::string PlainAnswers(std::string_view text) {
   }
 }
 
-TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
+TYPED_TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
   // Lines of one byte to a few hundred, with CR LF ends or LF, with from
   // none to more than 100 signs, over several reads' worth of input.
   std::mt19937 random(26);
@@ -163,28 +171,28 @@ TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
     std::istringstream in(text);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(WithHint(in, out, err), 0);
+    EXPECT_EQ(WithHint<TypeParam::value>(in, out, err), 0);
     EXPECT_EQ(out.str(), hint + PlainAnswers(text));
     EXPECT_EQ(err.str(), "");
   }
 }
 
-TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
+TYPED_TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
   // Longer than a read's worth, so the count and the line end are put
   // together across reads, and the input is left inside a later read.
   const std::string line(200'001, '.');
-  ExpectDialogues(
+  ExpectDialogues<TypeParam::value>(
       {{"long line", line + "\n" + std::string(150'000, 'a') + "\n\nnot read\n",
         ">200001\n>0\n>0\n", "not read\n"}});
 }
 
-TEST(Dialogue, EndsEachLineWithTheLineEndItIsGiven) {
+TYPED_TEST(Dialogue, EndsEachLineWithTheLineEndItIsGiven) {
   // As a Windows pipe or file gets it: CR LF, which the program writes itself.
   const std::string input = "a.\r\nb,c;\n" + std::string(70'000, ',') + "\n\n";
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, leave_hint, "\r\n"), 0);
+  EXPECT_EQ(RunDialogue(in, out, err, TypeParam::value, leave_hint, "\r\n"), 0);
   const std::string crlf_hint = hint.substr(0, hint.size() - 1) + "\r\n";
   EXPECT_EQ(out.str(), crlf_hint + ">1\r\n>2\r\n>70000\r\n>0\r\n");
 }
@@ -220,7 +228,7 @@ class RepeatedSign : public std::streambuf {
   std::string signs_ = std::string(1 << 16, '.');
 };
 
-TEST(Dialogue, CountsALinePastTwoToTheThirtySecondSigns) {
+TYPED_TEST(Dialogue, CountsALinePastTwoToTheThirtySecondSigns) {
 #ifndef NDEBUG
   GTEST_SKIP() << "4 GiB of input take too long without optimisation";
 #endif
@@ -229,27 +237,27 @@ TEST(Dialogue, CountsALinePastTwoToTheThirtySecondSigns) {
   std::istream in(&input);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, leave_hint), 0);
+  EXPECT_EQ(RunDialogue(in, out, err, TypeParam::value, leave_hint), 0);
   EXPECT_EQ(out.str(), hint + ">4294967299\n>0\n");
 }
 
-TEST(Dialogue, WritesTheHintItIsGiven) {
+TYPED_TEST(Dialogue, WritesTheHintItIsGiven) {
   // As a terminal in a UTF-8 locale gets it.
   const std::string utf8_hint = "\xD0\x9F\xD1\x83\xD1\x81\xD1\x82\xD0\xBE";
   std::istringstream in("a.\n\n");
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, utf8_hint), 0);
+  EXPECT_EQ(RunDialogue(in, out, err, TypeParam::value, utf8_hint), 0);
   EXPECT_EQ(out.str(), utf8_hint + "\n>1\n>0\n");
 }
 
-TEST(Dialogue, ReadsATerminalLineByLine) {
+TYPED_TEST(Dialogue, ReadsATerminalLineByLine) {
   // A Ctrl-D at the start of a line ends the input there; one after part of
   // a line only hands that part over. What follows the end stays with the
   // terminal.
   using testing_streams::ctrl_d;
   testing_streams::ExpectAtTerminal(
-      WithHint,
+      WithHint<TypeParam::value>,
       {
           {"Ctrl-D typed ahead", "a.\n" + ctrl_d + "b.\n\n", hint + ">1\n>0\n",
            "b.\n\n", ""},
@@ -263,10 +271,10 @@ TEST(Dialogue, ReadsATerminalLineByLine) {
       });
 }
 
-TEST(Dialogue, StopsReadingWhenTheOutputFails) {
+TYPED_TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   // Room for the hint and the first answer only.
-  const auto run = testing_streams::RunTrickled(WithHint, "a,b;\nc\nd\ne\n\n",
-                                                hint.size() + 3);
+  const auto run = testing_streams::RunTrickled(
+      WithHint<TypeParam::value>, "a,b;\nc\nd\ne\n\n", hint.size() + 3);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.written, hint + ">2\n");
   EXPECT_EQ(run.errors,
@@ -274,7 +282,7 @@ TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   EXPECT_EQ(run.unread, "c\nd\ne\n\n");
 }
 
-TEST(Dialogue, AfterAReadErrorAnswersOnlyTheWholeLinesRead) {
+TYPED_TEST(Dialogue, AfterAReadErrorAnswersOnlyTheWholeLinesRead) {
   // Neither the line that the error cut off nor the end of the input, which
   // was never reached, is answered; the prompt for the line stays.
   const std::string message =
@@ -292,7 +300,7 @@ TEST(Dialogue, AfterAReadErrorAnswersOnlyTheWholeLinesRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto run = testing_streams::RunTrickled(
-        WithHint, c.input, std::string().max_size(), true);
+        WithHint<TypeParam::value>, c.input, std::string().max_size(), true);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.written, hint + c.answers);
     EXPECT_EQ(run.errors, message);

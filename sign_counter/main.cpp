@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -18,10 +19,16 @@ int main(int argc, char** argv) {
           args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr)) {
     return *status;
   }
+  const std::optional<Path> path =
+      ChoosePath(std::getenv("P26_SIMD"), std::cerr);
+  if (!path) {
+    return 2;
+  }
   return RunOnStandardStreams(
-      [](std::istream& in, std::ostream& out, std::string_view hint,
-         std::string_view line_end,
-         const std::function<std::string()>& write_reason) {
-        return RunDialogue(in, out, std::cerr, hint, line_end, write_reason);
+      [&path](std::istream& in, std::ostream& out, std::string_view hint,
+              std::string_view line_end,
+              const std::function<std::string()>& write_reason) {
+        return RunDialogue(in, out, std::cerr, *path, hint, line_end,
+                           write_reason);
       });
 }

@@ -1,5 +1,60 @@
 #include "signs.h"
 
+#include <algorithm>
+#include <array>
+
 int CountSigns(std::string line) {
   return static_cast<int>(std::count_if(line.begin(), line.end(), IsSign));
+}
+
+namespace {
+
+constexpr std::array<std::string_view, all_paths.size()> path_names = {
+    "portable", "sse2", "ssse3", "avx2"};
+
+}  // namespace
+
+std::string_view PathName(Path path) {
+  return path_names.at(static_cast<std::size_t>(path));
+}
+
+std::optional<Path> PathNamed(std::string_view name) {
+  for (const Path path : all_paths) {
+    if (PathName(path) == name) {
+      return path;
+    }
+  }
+  return std::nullopt;
+}
+
+bool CanRun(Path path) {
+#if defined(SIGNS_X86)
+  // The processor's features, which for AVX also say that the system saves
+  // its registers.
+  switch (path) {
+    case Path::portable:
+      return true;
+    case Path::sse2:
+      return __builtin_cpu_supports("sse2");
+    case Path::ssse3:
+      return __builtin_cpu_supports("ssse3") &&
+             __builtin_cpu_supports("popcnt");
+    case Path::avx2:
+      return __builtin_cpu_supports("avx2") &&
+             __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  }
+  return false;
+#else
+  return path == Path::portable;
+#endif
+}
+
+Path FastestPath() {
+  Path fastest = Path::portable;
+  for (const Path path : all_paths) {
+    if (CanRun(path)) {
+      fastest = path;
+    }
+  }
+  return fastest;
 }

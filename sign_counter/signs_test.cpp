@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "path_tests.h"
 
 namespace {
 
@@ -52,48 +55,48 @@ TEST(IsSign, AcceptsExactlyTheTenSigns) {
   EXPECT_EQ(accepted, 10);
 }
 
-// Both ways of classifying 16 bytes, the byte by byte one that processors
-// without SSE2 take and the one this build takes, for every byte value at
-// every position.
-TEST(Classify, MarksSignsAndLineFeedsByPosition) {
-  using sign_detail::part_bytes;
+TEST(Paths, AreNamedAndChosenByName) {
+  for (const Path path : all_paths) {
+    EXPECT_EQ(PathNamed(PathName(path)), path);
+  }
+  EXPECT_EQ(PathName(Path::ssse3), "ssse3");
+  EXPECT_EQ(PathNamed(""), std::nullopt);
+  EXPECT_EQ(PathNamed("AVX2"), std::nullopt);
+  EXPECT_TRUE(CanRun(Path::portable));
+  EXPECT_TRUE(CanRun(FastestPath()));
+}
+
+template <typename Tag>
+using Counting = path_tests::OnEveryPath<Tag>;
+TYPED_TEST_SUITE(Counting, path_tests::Paths, path_tests::PathNames);
+
+// Every byte value at every position of what the path classifies at once.
+TYPED_TEST(Counting, ClassifiesEachByteOfAPart) {
+  const std::size_t part_bytes = sign_detail::PartBytes(TypeParam{});
   for (std::size_t position = 0; position < part_bytes; ++position) {
     for (int b = 0; b < 256; ++b) {
       std::string bytes(part_bytes, 'a');
       bytes[position] = static_cast<char>(b);
       const std::uint32_t bit = std::uint32_t{1} << position;
-      const std::uint32_t expected = (IsSign(bytes[position]) ? bit : 0) |
-                                     (b == '\n' ? bit << part_bytes : 0);
-      EXPECT_EQ(sign_detail::ClassifyBytes(bytes.data()), expected)
+      const PartBits bits =
+          sign_detail::ClassifyPart(TypeParam{}, bytes.data());
+      EXPECT_EQ(bits.sign_bits, IsSign(bytes[position]) ? bit : 0)
           << "byte " << b << " at " << position;
-      EXPECT_EQ(sign_detail::Classify(bytes.data()), expected)
+      EXPECT_EQ(bits.line_feed_bits, b == '\n' ? bit : 0)
           << "byte " << b << " at " << position;
     }
   }
-  const std::string mixed = ".\n,\n;a\n\n-\"()\n!?:";
-  EXPECT_EQ(sign_detail::ClassifyBytes(mixed.data()),
-            sign_detail::Classify(mixed.data()));
 }
 
-// Which of the ways of counting a test takes.
-enum class Path { kPortable, kAvx2 };
-
-// Counting line by line, on the given path: for each line feed, in order,
+// Counting line by line, on the path of tag: for each line feed, in order,
 // line_feed(state, position, count) with its position and the signs since
 // the previous line feed (or the start of text), until that returns false.
-template <typename State, typename LineFeed>
-std::uint32_t CountSignsByLine(std::string_view text, State& state,
-                               LineFeed line_feed,
-                               Path path = Path::kPortable) {
-  const auto each_line = [&](State& local, auto block) SIGNS_ALWAYS_INLINE {
+template <typename Tag, typename State, typename LineFeed>
+std::uint32_t CountSignsByLine(Tag tag, std::string_view text, State& state,
+                               LineFeed line_feed) {
+  return CountSignsByBlock(tag, text, state, [&](State& local, auto block) {
     return ReportEachLine(local, block, line_feed);
-  };
-#if defined(SIGNS_HAVE_AVX2)
-  if (path == Path::kAvx2) {
-    return CountSignsByBlockAvx2(text, state, each_line);
-  }
-#endif
-  return CountSignsByBlock(text, state, each_line);
+  });
 }
 
 // What CountSignsByLine reports for text: each line feed's position with the
@@ -102,8 +105,8 @@ using LineCounts = std::vector<std::pair<std::size_t, std::int64_t>>;
 
 // The text is followed in memory by line feeds and signs, which a read past
 // its end would find.
-std::pair<LineCounts, std::int64_t> ByLine(const std::string& text,
-                                           Path path = Path::kPortable) {
+template <typename Tag>
+std::pair<LineCounts, std::int64_t> ByLine(Tag tag, const std::string& text) {
   const std::string buffer = text + std::string(32, '\n') + "!!!!";
   const std::string_view view = std::string_view(buffer).substr(0, text.size());
   LineCounts lines;
@@ -112,18 +115,8 @@ std::pair<LineCounts, std::int64_t> ByLine(const std::string& text,
     lines.emplace_back(position, count);
     return true;
   };
-  const std::int64_t rest = CountSignsByLine(view, state, line_feed, path);
+  const std::int64_t rest = CountSignsByLine(tag, view, state, line_feed);
   return {lines, rest};
-}
-
-// The paths this processor can take.
-std::vector<Path> Paths() {
-#if defined(SIGNS_HAVE_AVX2)
-  if (HasAvx2()) {
-    return {Path::kPortable, Path::kAvx2};
-  }
-#endif
-  return {Path::kPortable};
 }
 
 // The same, the plain way: split at each line feed and count each piece.
@@ -138,7 +131,7 @@ std::pair<LineCounts, std::int64_t> SplitAndCount(const std::string& text) {
   return {lines, CountSigns(text.substr(start))};
 }
 
-TEST(CountSignsByLine, AgreesWithSplittingAndCounting) {
+TYPED_TEST(Counting, AgreesWithSplittingAndCounting) {
   // Bytes drawn mostly from signs, line feeds and their neighbours, so that
   // every position of a block meets each of them.
   const std::string alphabet = std::string(".?!,;:-\"()\n\n\n '/[a\r\x96\xAB") +
@@ -151,37 +144,34 @@ TEST(CountSignsByLine, AgreesWithSplittingAndCounting) {
       for (std::size_t i = 0; i < length; ++i) {
         text += alphabet[pick(random)];
       }
-      for (const Path path : Paths()) {
-        EXPECT_EQ(ByLine(text, path), SplitAndCount(text))
-            << testing::PrintToString(text);
-      }
+      EXPECT_EQ(ByLine(TypeParam{}, text), SplitAndCount(text))
+          << testing::PrintToString(text);
     }
   }
-  EXPECT_EQ(ByLine(std::string(40, '.') + "\n" + std::string(40, ',')),
-            SplitAndCount(std::string(40, '.') + "\n" + std::string(40, ',')));
+  const std::string two_runs =
+      std::string(40, '.') + "\n" + std::string(40, ',');
+  EXPECT_EQ(ByLine(TypeParam{}, two_runs), SplitAndCount(two_runs));
 }
 
-TEST(CountSignsByLine, TellsEveryByteValueAtEveryOffsetOfABlock) {
-  // Each path against counting byte by byte, a byte of every value at every
-  // position of two blocks, among signs and line feeds.
+TYPED_TEST(Counting, TellsEveryByteValueAtEveryOffsetOfABlock) {
+  // A byte of every value at every position of two blocks, among signs and
+  // line feeds.
   for (std::size_t position = 0; position < 2 * block_bytes; ++position) {
     for (int b = 0; b < 256; ++b) {
       std::string text = std::string(2 * block_bytes, 'a') + ".\n,";
       text[position] = static_cast<char>(b);
-      for (const Path path : Paths()) {
-        EXPECT_EQ(ByLine(text, path), SplitAndCount(text))
-            << "byte " << b << " at " << position;
-      }
+      EXPECT_EQ(ByLine(TypeParam{}, text), SplitAndCount(text))
+          << "byte " << b << " at " << position;
     }
   }
 }
 
-TEST(CountSignsByLine, CountsLongRunsOfSignsWithoutALineFeed) {
+TYPED_TEST(Counting, CountsLongRunsOfSignsWithoutALineFeed) {
   // Blocks with no line feed are added up a count per byte lane, which must
   // be summed before it passes 255: runs of signs around the most bytes
-  // that each way adds up at once (255 / 4 blocks of 64 bytes with SSE2,
-  // 255 / 2 with AVX2; 255 / 2 and 255 blocks of 32 bytes on 32-bit
-  // processors) and several times that, at every offset of a block.
+  // that each path adds up at once (255 / 4 blocks of 64 bytes with 16-byte
+  // parts, 255 / 2 with 32-byte parts; 255 / 2 and 255 blocks of 32 bytes on
+  // 32-bit processors) and several times that, at every offset of a block.
   for (const std::size_t run :
        {std::size_t{4032}, std::size_t{4064}, std::size_t{4096},
         std::size_t{8128}, std::size_t{8160}, std::size_t{8192},
@@ -190,10 +180,8 @@ TEST(CountSignsByLine, CountsLongRunsOfSignsWithoutALineFeed) {
       const std::string text = std::string(offset, 'a') + "\n" +
                                std::string(run + offset, '-') + "\n" +
                                std::string(run - offset, ')');
-      for (const Path path : Paths()) {
-        EXPECT_EQ(ByLine(text, path), SplitAndCount(text))
-            << "run " << run << " offset " << offset;
-      }
+      EXPECT_EQ(ByLine(TypeParam{}, text), SplitAndCount(text))
+          << "run " << run << " offset " << offset;
     }
   }
 }
@@ -201,34 +189,28 @@ TEST(CountSignsByLine, CountsLongRunsOfSignsWithoutALineFeed) {
 // A block as CountSignsByBlock hands it over.
 struct Block {
   std::size_t at;
-  std::uint64_t signs;
-  std::uint64_t line_feeds;
-  std::uint32_t before;
+  std::uint64_t sign_bits;
+  std::uint64_t line_feed_bits;
+  std::uint32_t count_before;
   bool operator==(const Block&) const = default;
 };
 
-std::vector<Block> Blocks(std::string_view text, Path path) {
+template <typename Tag>
+std::vector<Block> Blocks(Tag tag, std::string_view text) {
   std::vector<Block> blocks;
   int state = 0;  // none is needed here
   const auto record = [&](int&, const auto& block) {
-    blocks.push_back({block.at, block.signs, block.line_feeds, block.before});
+    blocks.push_back(
+        {block.at, block.sign_bits, block.line_feed_bits, block.count_before});
     return true;
   };
-  std::uint32_t rest = 0;
-#if defined(SIGNS_HAVE_AVX2)
-  if (path == Path::kAvx2) {
-    rest = CountSignsByBlockAvx2(text, state, record);
-  }
-#endif
-  if (path == Path::kPortable) {
-    rest = CountSignsByBlock(text, state, record);
-  }
+  const std::uint32_t rest = CountSignsByBlock(tag, text, state, record);
   // The signs after the last line feed, as a block of its own.
   blocks.push_back({text.size(), 0, 0, rest});
   return blocks;
 }
 
-TEST(CountSignsByBlock, HandsOverEveryBlockWithALineFeedByItsBits) {
+TYPED_TEST(Counting, HandsOverEveryBlockWithALineFeedByItsBits) {
   // Lines of every length from none to a few hundred bytes, so that blocks
   // meet line feeds at every position and long lines are added up in runs.
   std::mt19937 random(1251);
@@ -245,35 +227,50 @@ TEST(CountSignsByBlock, HandsOverEveryBlockWithALineFeedByItsBits) {
     }
     text.resize(text.size() - sample % 50);
     SCOPED_TRACE(sample);
-    const std::vector<Block> blocks = Blocks(text, Path::kPortable);
-    for (const Path path : Paths()) {
-      EXPECT_EQ(Blocks(text, path), blocks);
-    }
     // Each block's bits and the signs before it, byte by byte.
     std::uint32_t since_line_feed = 0;
     std::size_t byte = 0;
-    for (const Block& block : blocks) {
+    for (const Block& block : Blocks(TypeParam{}, text)) {
       for (; byte < block.at; ++byte) {
         // No block with a line feed is left out.
         EXPECT_NE(text[byte], '\n') << byte;
         since_line_feed += IsSign(text[byte]) ? 1 : 0;
       }
-      EXPECT_EQ(block.before, since_line_feed) << block.at;
+      EXPECT_EQ(block.count_before, since_line_feed) << block.at;
       if (block.at == text.size()) {
         break;
       }
-      std::uint64_t signs_bits = 0;
+      std::uint64_t sign_bits = 0;
       std::uint64_t line_feed_bits = 0;
       for (std::size_t i = 0; i < block_bytes; ++byte, ++i) {
         const char c = byte < text.size() ? text[byte] : '\0';
-        signs_bits |= (IsSign(c) ? std::uint64_t{1} : 0) << i;
+        sign_bits |= (IsSign(c) ? std::uint64_t{1} : 0) << i;
         line_feed_bits |= (c == '\n' ? std::uint64_t{1} : 0) << i;
         since_line_feed = c == '\n' ? 0 : since_line_feed + (IsSign(c) ? 1 : 0);
       }
-      EXPECT_EQ(block.signs, signs_bits) << block.at;
-      EXPECT_EQ(block.line_feeds, line_feed_bits) << block.at;
+      EXPECT_EQ(block.sign_bits, sign_bits) << block.at;
+      EXPECT_EQ(block.line_feed_bits, line_feed_bits) << block.at;
     }
   }
+}
+
+TYPED_TEST(Counting, StopsWhenToldAndHandsBackItsState) {
+  std::vector<std::size_t> seen;
+  int lines = 0;
+  // A string rather than a literal, past whose end GCC 12 would warn of a
+  // read in the loop over whole blocks, which never runs for it.
+  const std::string text =
+      "a.\nb\n\nc.\n" + std::string(2 * block_bytes, '.') + "\n";
+  const std::uint32_t rest =
+      CountSignsByLine(TypeParam{}, text, lines,
+                       [&](int& counted, std::size_t position, std::uint32_t) {
+                         ++counted;
+                         seen.push_back(position);
+                         return position < 5;
+                       });
+  EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 5}));
+  EXPECT_EQ(rest, 0U);
+  EXPECT_EQ(lines, 3);
 }
 
 TEST(FindByte, FindsTheFirstOneAtEveryPosition) {
@@ -292,23 +289,6 @@ TEST(FindByte, FindsTheFirstOneAtEveryPosition) {
           << length << " " << at;
     }
   }
-}
-
-TEST(CountSignsByLine, StopsWhenToldAndHandsBackItsState) {
-  std::vector<std::size_t> seen;
-  int lines = 0;
-  // A string rather than a literal, past whose end GCC 12 would warn of a
-  // read in the loop over whole blocks, which never runs for it.
-  const std::string text = "a.\nb\n\nc.\n";
-  const std::uint32_t rest = CountSignsByLine(
-      text, lines, [&](int& counted, std::size_t position, std::uint32_t) {
-        ++counted;
-        seen.push_back(position);
-        return position < 5;
-      });
-  EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 5}));
-  EXPECT_EQ(rest, 0U);
-  EXPECT_EQ(lines, 3);
 }
 
 }  // namespace

@@ -7,9 +7,8 @@
 
 #include "dialogue.h"
 
-#if defined(__GLIBCXX__)
+// GNU's stream buffer over a C stream, whose buffer size can be set.
 #include <ext/stdio_filebuf.h>
-#endif
 
 namespace {
 
@@ -40,7 +39,7 @@ bool IsConsole(HANDLE handle) {
 
 }  // namespace
 
-int RunOnStandardStreams(Dialogue dialogue) {
+int RunOnStandardStreams(const Dialogue& dialogue) {
   const HANDLE input_handle = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
 
@@ -146,18 +145,13 @@ std::string HintForTerminal() {
 
 }  // namespace
 
-int RunOnStandardStreams(Dialogue dialogue) {
-#if defined(__GLIBCXX__)
+int RunOnStandardStreams(const Dialogue& dialogue) {
   // The dialogue takes one read's worth of input at a time, so that a
   // terminal is read a line at a time; this buffer makes a read 64 KiB rather
   // than the 8 KiB of std::cin's.
   __gnu_cxx::stdio_filebuf<char> input_buffer(stdin, std::ios_base::in,
                                               read_buffer);
   std::istream in(&input_buffer);
-#else
-  std::istream& in = std::cin;
-  std::cin.tie(nullptr);
-#endif
   const std::string hint =
       isatty(STDOUT_FILENO) != 0 ? HintForTerminal() : std::string(leave_hint);
   return dialogue(in, std::cout, hint, "\n", {});

@@ -10,9 +10,10 @@
 // bytes that the output shows as its letters.
 // Every line is to end with line_end; write_reason, where it is given, says
 // why a write to out has failed.
-using Dialogue = int (*)(std::istream& in, std::ostream& out,
-                         std::string_view hint, std::string_view line_end,
-                         const std::function<std::string()>& write_reason);
+using Dialogue =
+    std::function<int(std::istream& in, std::ostream& out,
+                      std::string_view hint, std::string_view line_end,
+                      const std::function<std::string()>& write_reason)>;
 
 // Runs dialogue on standard input and output and returns its exit status.
 //
@@ -27,4 +28,4 @@ using Dialogue = int (*)(std::istream& in, std::ostream& out,
 // the dialogue as UTF-8, in which no character but the ten ASCII signs has
 // a byte that is one of them, and what it writes is shown as the
 // Windows-1251 text that it is.
-int RunOnStandardStreams(Dialogue dialogue);
+int RunOnStandardStreams(const Dialogue& dialogue);
