@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
+#include <string>
+
 #include "command_line_check.h"
 
 namespace {
@@ -9,6 +13,30 @@ namespace {
 TEST(CommandLine, AnswersHelpVersionAndWrongArguments) {
   testing_command_line::ExpectAnswers(AnswerCommandLine, "P26",
                                       PROGRAM_VERSION);
+}
+
+TEST(ChoosePath, TakesTheFastestUnlessP26SimdNamesAPathThatRuns) {
+  std::ostringstream err;
+  EXPECT_EQ(ChoosePath(nullptr, err), FastestPath());
+  EXPECT_EQ(ChoosePath("", err), FastestPath());
+  EXPECT_EQ(err.str(), "");
+  for (const Path path : all_paths) {
+    const std::string name(PathName(path));
+    err.str("");
+    if (CanRun(path)) {
+      EXPECT_EQ(ChoosePath(name.c_str(), err), path);
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_EQ(ChoosePath(name.c_str(), err), std::nullopt);
+      EXPECT_EQ(err.str(), "P26: this processor cannot run the path '" + name +
+                               "' in P26_SIMD\n");
+    }
+  }
+  err.str("");
+  EXPECT_EQ(ChoosePath("sse2\n", err), std::nullopt);
+  EXPECT_EQ(err.str(),
+            "P26: unknown path 'sse2\\x0A' in P26_SIMD; the paths are "
+            "portable, sse2, ssse3, avx2\n");
 }
 
 }  // namespace

@@ -3,6 +3,18 @@
 version=$2
 source "$1" "${@:3}"
 
+# Run once as P26 chooses its counting path, and once for each path named
+# in P26_SIMD; a path that this processor cannot run is refused (status 2),
+# and its run skipped.
+if [ -n "${P26_SIMD:-}" ]; then
+  status=0
+  "${program[@]}" </dev/null >/dev/null 2>&1 || status=$?
+  if [ "$status" -eq 2 ]; then
+    echo "skipped: P26 refuses P26_SIMD=$P26_SIMD here"
+    exit 77
+  fi
+fi
+
 hint='\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF \xE2\xFB\xF5\xEE\xE4\xE0\n'
 
 check "sample run" 'Hello, world!\n\n' "$hint>2\n>0\n"
@@ -56,6 +68,14 @@ if [ "$windows" = yes ]; then
 else
   check_arguments "/? is a file name" "" 2 \
     "P26: unexpected argument '/?'; try 'P26 --help'\n" '/?'
+fi
+if [ -z "${P26_SIMD:-}" ]; then
+  P26_SIMD=avx-512 check_arguments "P26_SIMD naming no path" "" 2 \
+    "P26: unknown path 'avx-512' in P26_SIMD; the paths are portable, sse2, ssse3, avx2\n"
+  P26_SIMD="AVX2 " check_arguments "P26_SIMD naming a path but in other letters" "" 2 \
+    "P26: unknown path 'AVX2 ' in P26_SIMD; the paths are portable, sse2, ssse3, avx2\n"
+  P26_SIMD=avx-512 check_arguments "--help before P26_SIMD is looked at" \
+    "$usage" 0 "" --help
 fi
 fresh_run
 printf 'a.\n\n0\n' >"$run/in"

@@ -25,9 +25,26 @@ if [ ${#compiled[@]} -eq 0 ]; then
 fi
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
-printf '%s\n' "${compiled[@]}" |
-  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet >"$output" 2>&1
-status=$?
+# The tests, whose GoogleTest macros hold branches of their own, are let off
+# the limits on a function's size and complexity.
+test_checks=-readability-function-cognitive-complexity,-readability-function-size
+is_test() {
+  case "$1" in
+    */testing/* | *_test.cpp) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+programs=() tests=()
+for file in "${compiled[@]}"; do
+  if is_test "$file"; then tests+=("$file"); else programs+=("$file"); fi
+done
+status=0
+printf '%s\n' "${programs[@]}" |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet >"$output" 2>&1 ||
+  status=$?
+printf '%s\n' "${tests[@]}" |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet \
+    --checks="$test_checks" >>"$output" 2>&1 || status=$?
 report=$(grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use -system-headers' "$output")
 if [ "$status" -eq 0 ] && [ -z "$report" ]; then
   echo "ok: clang-tidy finds nothing in ${#compiled[@]} sources"
