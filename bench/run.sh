@@ -12,8 +12,9 @@
 # measures P26's peak memory on one long line.
 #
 # First it checks that P26 (and P26.exe) and awk answer the same (a
-# difference fails the run); the times and ratios are printed beside their
-# targets, never judged.
+# difference fails the run). The figures are printed beside their targets,
+# and judged against them only at 100 MB or more a line length, where
+# start-up does not outweigh the work.
 #
 # Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR]]]]
 #   BUILD_DIR          a Release build (default build/release)
@@ -173,14 +174,20 @@ done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 floor() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a + b }'; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "within" : "OVER") " target " t }'; }
+# Below 100 MB a line length, start-up weighs on every figure, and they are
+# printed beside their targets without a verdict.
+judged=$([ "$bytes" -ge 100000000 ] && echo 1 || echo 0)
+verdict() {
+  awk -v r="$1" -v t="$2" -v judged="$judged" \
+    'BEGIN { print (judged ? (r <= t ? "within " : "OVER ") : "") "target " t }'
+}
 
 echo "inputs: $(for kind in "${kinds[@]}"; do
   printf '%s %d bytes in %d lines (%d a line); ' "$kind" "$(wc -c <"$work/$kind.txt")" \
     "$(wc -l <"$work/$kind.txt")" "$(($(wc -c <"$work/$kind.txt") / $(wc -l <"$work/$kind.txt")))"
 done)best of $rounds"
-if [ "$bytes" -lt 100000000 ]; then
-  echo "(a small run: start-up costs weigh on every time; the targets are for about 300 MB)"
+if [ "$judged" -eq 0 ]; then
+  echo "(a small run: start-up costs weigh on every figure, which is not judged; the targets are for about 300 MB)"
 fi
 declare -A file_target=([short]=3.5 [medium]=3.5 [long]=2.5)
 declare -A exe_file_target=([short]=3.0 [medium]=2.6 [long]=1.8)
