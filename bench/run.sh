@@ -11,27 +11,48 @@
 # calls against the copy program's. It also times K17 against awk, and
 # measures P26's peak memory on one long line.
 #
-# First it checks that P26 (and P26.exe) and awk answer the same (a
-# difference fails the run); the times and ratios are printed beside their
-# targets, never judged.
+# Beside those it times each of P26's counting paths (P26_SIMD), in this
+# build and, given one, in the 32-bit linux-x86 build, from a file, against
+# this build's AVX2 path; a path that P26 refuses (one it does not know, or
+# one this processor cannot run) is left out with a note. Where valgrind
+# runs 32-bit programs it also counts the 32-bit build's instructions per
+# input byte on its paths without AVX (valgrind's 32-bit x86 has none).
 #
-# Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR]]]]
+# First it checks that P26 (and P26.exe, and P26 on every path) and awk
+# answer the same (a difference fails the run). The figures are printed
+# beside their targets, and judged against them only at 100 MB or more a
+# line length, where start-up does not outweigh the work.
+#
+# Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR [X86_BUILD_DIR]]]]]
 #   BUILD_DIR          a Release build (default build/release)
 #   BYTES              the size of each line length's input (300000000)
 #   LONG_LINE_BYTES    the single line of P26's memory run (100000000)
 #   WINDOWS_BUILD_DIR  a build of the windows-x86 preset, run under Wine in
-#                      its own prefix (none by default)
+#                      its own prefix (none by default; '' for none)
+#   X86_BUILD_DIR      a build of the linux-x86 preset, the 32-bit Linux
+#                      programs (none by default)
 set -euo pipefail
 export LC_ALL=C
+# Every run but those of the paths takes the path that P26 chooses itself.
+unset P26_SIMD
 
 build=${1:-build/release}
 bytes=${2:-300000000}
 long_line=${3:-100000000}
 windows_build=${4:-}
+x86_build=${5:-}
 rounds=7
 p26=$build/sign_counter/P26
 k17=$build/calendar/K17
 programs=("$p26" "$k17")
+# The Linux builds whose paths are timed, by the name they are printed with.
+builds=(64-bit)
+declare -A build_p26=([64-bit]=$p26)
+if [ -n "$x86_build" ]; then
+  builds+=(32-bit)
+  build_p26[32-bit]=$x86_build/sign_counter/P26
+  programs+=("${build_p26[32-bit]}")
+fi
 if [ -n "$windows_build" ]; then
   p26_exe=$windows_build/sign_counter/P26.exe
   copy_exe=$windows_build/bench/copy64k.exe
@@ -119,15 +140,39 @@ done
 "$k17" <"$work/pairs.txt" | tail -n +3 | sed 's/^M,Y = //' | sed '$d' >"$work/k17.out"
 awk "$days_in_month" "$work/pairs.txt" | cmp - "$work/k17.out" ||
   { echo "K17 and awk answer differently" >&2; exit 1; }
-echo "answers agree: P26$([ -z "$windows_build" ] || echo " and P26.exe") with awk on every line length, K17 with awk"
+
+# P26's paths in each Linux build: those it runs, as "BUILD PATH", each
+# checked to give the default path's bytes; those it refuses after a run on
+# no input are left out.
+paths=(portable sse2 ssse3 avx2)
+path_runs=()
+for build_name in "${builds[@]}"; do
+  for path in "${paths[@]}"; do
+    status=0
+    P26_SIMD=$path "${build_p26[$build_name]}" </dev/null >/dev/null 2>"$work/refusal" || status=$?
+    if [ "$status" -eq 2 ]; then
+      echo "(the $build_name P26 refuses P26_SIMD=$path, left out: $(head -n 1 "$work/refusal"))"
+      continue
+    fi
+    [ "$status" -eq 0 ] ||
+      { echo "the $build_name P26 ends with status $status with P26_SIMD=$path" >&2; exit 1; }
+    for kind in "${kinds[@]}"; do
+      P26_SIMD=$path "${build_p26[$build_name]}" <"$work/$kind.txt" | cmp -s - "$work/$kind.p26" ||
+        { echo "the $build_name P26 with P26_SIMD=$path answers differently on the $kind lines" >&2; exit 1; }
+    done
+    path_runs+=("$build_name $path")
+  done
+done
+echo "answers agree: P26$([ -z "$windows_build" ] || echo ", P26.exe")" \
+  "and P26 on ${#path_runs[@]} paths of ${#builds[@]} builds with awk on every line length, K17 with awk"
 
 # What is timed: NAME KIND MODE, where MODE is piped (the input through cat
 # and a pipe) or file (the file itself as standard input); the output is
-# thrown away.
+# thrown away. NAME path/BUILD/PATH is P26 of that build on that path.
 run_one() {
   local name=$1 kind=$2 mode=$3 input
   case $name in
-  p26 | cat_in | exe | copy_in) input=$work/$kind.txt ;;
+  p26 | cat_in | exe | copy_in | path/*) input=$work/$kind.txt ;;
   cat_out) input=$work/$kind.p26 ;;
   copy_out) input=$work/$kind.p26_exe ;;
   k17 | awk_days) input=$work/pairs.txt ;;
@@ -140,6 +185,11 @@ run_one() {
   copy_in | copy_out) command=(wine "$copy_exe") ;;
   k17) command=("$k17") ;;
   awk_days) command=(awk "$days_in_month") ;;
+  path/*)
+    local build_path=${name#path/}
+    local -x P26_SIMD=${build_path#*/}
+    command=("${build_p26[${build_path%/*}]}")
+    ;;
   esac
   if [ "$mode" = piped ]; then
     cat "$input" | "${command[@]}" >/dev/null
@@ -155,6 +205,9 @@ for kind in "${kinds[@]}"; do
   for mode in piped file; do
     runs+=("p26 $kind $mode" "cat_in $kind $mode" "cat_out $kind $mode")
     [ -z "$windows_build" ] || runs+=("exe $kind $mode" "copy_in $kind $mode" "copy_out $kind $mode")
+  done
+  for path_run in "${path_runs[@]}"; do
+    runs+=("path/${path_run/ //} $kind file")
   done
 done
 runs+=("k17 - piped" "awk_days - piped")
@@ -173,14 +226,20 @@ done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 floor() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a + b }'; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "within" : "OVER") " target " t }'; }
+# Below 100 MB a line length, start-up weighs on every figure, and they are
+# printed beside their targets without a verdict.
+judged=$([ "$bytes" -ge 100000000 ] && echo 1 || echo 0)
+verdict() {
+  awk -v r="$1" -v t="$2" -v judged="$judged" \
+    'BEGIN { print (judged ? (r <= t ? "within " : "OVER ") : "") "target " t }'
+}
 
 echo "inputs: $(for kind in "${kinds[@]}"; do
   printf '%s %d bytes in %d lines (%d a line); ' "$kind" "$(wc -c <"$work/$kind.txt")" \
     "$(wc -l <"$work/$kind.txt")" "$(($(wc -c <"$work/$kind.txt") / $(wc -l <"$work/$kind.txt")))"
 done)best of $rounds"
-if [ "$bytes" -lt 100000000 ]; then
-  echo "(a small run: start-up costs weigh on every time; the targets are for about 300 MB)"
+if [ "$judged" -eq 0 ]; then
+  echo "(a small run: start-up costs weigh on every figure, which is not judged; the targets are for about 300 MB)"
 fi
 declare -A file_target=([short]=3.5 [medium]=3.5 [long]=2.5)
 declare -A exe_file_target=([short]=3.0 [medium]=2.6 [long]=1.8)
@@ -205,16 +264,100 @@ table P26 p26 cat_in cat_out file_target
 r=$(ratio "${best[k17 - piped]}" "${best[awk_days - piped]}")
 echo "K17 / awk days, piped: ${best[k17 - piped]} s / ${best[awk_days - piped]} s = $r  ($(verdict "$r" 0.35))"
 
+# Each path's time from a file against the 64-bit build's AVX2 path, at each
+# line length; the targets are for the 32-bit AVX2 path and for each
+# build's fastest path without AVX2.
+declare -A x86_avx2_target=([short]=1.25 [medium]=1.25 [long]=1.1)
+declare -A no_avx2_target_64=([short]=1.4 [medium]=1.4 [long]=1.2)
+declare -A no_avx2_target_32=([short]=1.6 [medium]=1.6 [long]=1.3)
+# verdicts RATIOS TARGETS: "(targets ...: verdicts)" for three ratios and
+# the name of the array of their targets by line length.
+verdicts() {
+  local -n line_targets=$2
+  local ratios=($1) all=() verdict_words=() i=0 kind
+  for kind in "${kinds[@]}"; do
+    all+=("${line_targets[$kind]}")
+    verdict_words+=("$(verdict "${ratios[$i]}" "${line_targets[$kind]}" | sed 's/ *target.*//')")
+    i=$((i + 1))
+  done
+  if [ "$judged" -eq 1 ]; then
+    echo "(targets ${all[0]} / ${all[1]} / ${all[2]}: ${verdict_words[0]} / ${verdict_words[1]} / ${verdict_words[2]})"
+  else
+    echo "(targets ${all[0]} / ${all[1]} / ${all[2]})"
+  fi
+}
+reference=path/64-bit/avx2
+if [ ${#path_runs[@]} -gt 0 ] && [ -z "${best[$reference short file]:-}" ]; then
+  echo "(no 64-bit avx2 path: the paths are not timed against it)"
+elif [ ${#path_runs[@]} -gt 0 ]; then
+  echo "P26 by path (P26_SIMD), from a file: time against the 64-bit build's avx2 path" \
+    "(short ${best[$reference short file]} s, medium ${best[$reference medium file]} s," \
+    "long ${best[$reference long file]} s)"
+  printf '%-7s %-9s %7s %7s %7s\n' build path short medium long
+  declare -A fastest_ratios fastest_paths
+  for path_run in "${path_runs[@]}"; do
+    read -r build_name path <<<"$path_run"
+    ratios=()
+    for kind in "${kinds[@]}"; do
+      r=$(ratio "${best[path/$build_name/$path $kind file]}" "${best[$reference $kind file]}")
+      ratios+=("$r")
+      if [ "$path" != avx2 ]; then
+        key="$build_name $kind"
+        if [ -z "${fastest_ratios[$key]:-}" ] ||
+          awk -v a="$r" -v b="${fastest_ratios[$key]}" 'BEGIN { exit !(a < b) }'; then
+          fastest_ratios[$key]=$r
+          fastest_paths[$key]=$path
+        fi
+      fi
+    done
+    note=""
+    [ "$build_name $path" != "32-bit avx2" ] || note="  $(verdicts "${ratios[*]}" x86_avx2_target)"
+    printf '%-7s %-9s %7s %7s %7s%s\n' "$build_name" "$path" "${ratios[@]}" "$note"
+  done
+  for build_name in "${builds[@]}"; do
+    [ -n "${fastest_ratios[$build_name short]:-}" ] || continue
+    ratios=()
+    names=()
+    for kind in "${kinds[@]}"; do
+      ratios+=("${fastest_ratios[$build_name $kind]}")
+      names+=("${fastest_paths[$build_name $kind]}")
+    done
+    printf '%-7s %-9s %7s %7s %7s  %s, the fastest path without AVX2: %s\n' "$build_name" "no AVX2" \
+      "${ratios[@]}" "$(verdicts "${ratios[*]}" "no_avx2_target_${build_name%-bit}")" \
+      "${names[0]} / ${names[1]} / ${names[2]}"
+  done
+fi
+
 # Instructions per input byte, counted by valgrind on at most 30 MB of whole
-# lines of each input.
+# lines of each input: this build's, on the path it chooses, and the 32-bit
+# build's on each of its paths without AVX that valgrind runs (it refuses a
+# path whose instructions valgrind's processor lacks).
 if command -v valgrind >/dev/null; then
+  instructions() {  # instructions PROGRAM: on the sample, with P26_SIMD as set
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" \
+      <"$work/sample.txt" 2>&1 >/dev/null | awk '/Collected/ { print $4 }'
+  }
+  x86_paths=()
+  for path_run in "${path_runs[@]}"; do
+    case $path_run in
+    "32-bit sse2" | "32-bit ssse3")
+      if P26_SIMD=${path_run#* } valgrind -q --tool=none "${build_p26[32-bit]}" </dev/null \
+        >/dev/null 2>&1; then
+        x86_paths+=("${path_run#* }")
+      fi
+      ;;
+    esac
+  done
   declare -A instruction_target=([short]=8.5 [medium]=4.6 [long]=3.5)
   for kind in "${kinds[@]}"; do
     head -c 30000000 "$work/$kind.txt" | sed '$d' >"$work/sample.txt"
-    counted=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$p26" \
-      <"$work/sample.txt" 2>&1 >/dev/null | awk '/Collected/ { print $4 }')
-    r=$(ratio "$counted" "$(wc -c <"$work/sample.txt")")
+    sample_bytes=$(wc -c <"$work/sample.txt")
+    r=$(ratio "$(instructions "$p26")" "$sample_bytes")
     echo "P26 instructions per input byte, $kind lines: $r  ($(verdict "$r" "${instruction_target[$kind]}"))"
+    for path in "${x86_paths[@]}"; do
+      r=$(ratio "$(P26_SIMD=$path instructions "${build_p26[32-bit]}")" "$sample_bytes")
+      echo "32-bit P26 instructions per input byte on the $path path, $kind lines: $r"
+    done
   done
 else
   echo "(no valgrind: instructions not counted)"

@@ -1,0 +1,15 @@
+# 32-bit x86 Linux programs with Debian's multilib compiler (package
+# g++-multilib): the code that the 32-bit Windows programs run, built and
+# run natively here, where valgrind and perf see it as Wine does not let
+# them.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+
+# SSE2, as the Windows programs assume (cmake/mingw-i686.cmake), and SSE
+# rather than x87 for floating point, which neither program does; -m32 goes
+# to the linker too, through these flags.
+set(CMAKE_C_FLAGS_INIT "-m32 -msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-m32 -msse2 -mfpmath=sse")
