@@ -89,7 +89,7 @@ TYPED_TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
     SCOPED_TRACE(at);
     testing_streams::ExpectDialogue(
         WithHint<TypeParam::value>,
-        "a" + std::string(at, '.') + "\n\r\nnot read",
+        std::string(1, 'a') + std::string(at, '.') + "\n\r\nnot read",
         {hint + ">" + std::to_string(at) + "\n>0\n", "not read", 0, ""});
   }
 }
@@ -125,7 +125,7 @@ std::string PlainAnswers(std::string_view text) {
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    answers += ">" + std::to_string(CountSigns(line)) + "\n";
+    answers += '>' + std::to_string(CountSigns(line)) + '\n';
     if (line.empty()) {
       return answers;
     }
