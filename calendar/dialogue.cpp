@@ -168,7 +168,9 @@ void TakeLineEnd(std::istream& in, std::ostream& out) {
   }
 }
 
-void WriteAnswer(std::ostream& out, int Y, int M, int days) {
+// Month and year in the order that DaysInMonth takes them; the line names the
+// year first.
+void WriteAnswer(std::ostream& out, int M, int Y, int days) {
   std::array<char, 64> line;
   char* p = line.data();
   const auto text = [&p](std::string_view s) { p += s.copy(p, s.size()); };
@@ -239,7 +241,7 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
         }
         break;
       }
-      WriteAnswer(out, *Y.value, *M.value, DaysInMonth(*M.value, *Y.value));
+      WriteAnswer(out, *M.value, *Y.value, DaysInMonth(*M.value, *Y.value));
     }
   } catch (const std::ios_base::failure& e) {
     in.setstate(std::ios_base::badbit);
