@@ -35,9 +35,12 @@ check_failure "a year too large" '2 2147483648\n0\n' "$header$prompt" \
 check_failure "a month with no year" '2\n' "$header$prompt" \
   "K17: cannot read the year: the input ended\n"
 
-slash=""
-[ "$windows" = yes ] && slash=$'      /?         the same as --help\n'
-usage="Usage: K17 [--help | --version]
+slash="" usage_line="Usage: K17 [--help | --version]"
+if [ "$windows" = yes ]; then
+  slash=$'      /?         the same as --help\n'
+  usage_line="Usage: K17 [--help | --version | /?]"
+fi
+usage="$usage_line
 Tells how many days a month has, by the Gregorian calendar from year 1 on.
 
 K17 prompts \"M,Y = \" for a month and a year, whole numbers in the signed
@@ -49,7 +52,8 @@ Month 0 ends K17; so does the end of the input at the prompt.
       --version  output version information and exit
 ${slash}
 The arguments are taken in order: the first option decides, and any other
-word is refused only after the options.
+word is refused only after the options. A long option may be shortened to
+any beginning of its name that no other option shares, as in --he or --v.
 
 Exit status: 0 when the dialogue has ended, 1 when the input could not be
 read, the output could not be written, or the input holds what is no
@@ -58,11 +62,14 @@ month, 2 for a wrong argument.
 "
 usage=${usage//$'\n'/\\n}
 check_arguments "--help" "$usage" 0 "" --help
+check_arguments "--he, --help shortened" "$usage" 0 "" --he
 check_arguments "--version" \
   "K17 (P26 and K17) $version\nCopyright (c) 2026 the P26 and K17 authors.\nLicense: MIT <https://opensource.org/licenses/MIT>.\n" \
   0 "" --version
 check_arguments "an unknown option" "" 2 \
   "K17: unrecognized option '-x'; try 'K17 --help'\n" -x
+check_arguments "an option with letters after its name" "" 2 \
+  "K17: unrecognized option '--versionx'; try 'K17 --help'\n" --versionx
 check_arguments "a file name" "" 2 \
   "K17: unexpected argument 'pairs.txt'; try 'K17 --help'\n" pairs.txt
 if [ "$windows" = yes ]; then

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -13,9 +14,14 @@ constexpr bool windows = true;
 constexpr bool windows = false;
 #endif
 
-// The texts as the screen shows them, one raw string each.
-constexpr std::string_view usage = R"(Usage: P26 [--help | --version]
-Counts the punctuation signs of each line of standard input.
+// The texts as the screen shows them; the usage line names /? where it is
+// taken.
+constexpr std::string_view usage_line = "Usage: P26 [--help | --version]\n";
+constexpr std::string_view usage_line_on_windows =
+    "Usage: P26 [--help | --version | /?]\n";
+
+constexpr std::string_view usage =
+    R"(Counts the punctuation signs of each line of standard input.
 
 P26 first writes a hint in Russian that an empty line ends it. It writes
 the prompt ">" before each line it reads and answers the line with the
@@ -32,11 +38,17 @@ constexpr std::string_view usage_on_windows =
 
 constexpr std::string_view exit_status = R"(
 The arguments are taken in order: the first option decides, and any other
-word is refused only after the options.
+word is refused only after the options. A long option may be shortened to
+any beginning of its name that no other option shares, as in --he or --v.
 
 Exit status: 0 when the dialogue has ended, 1 when the input could not
 be read or the output could not be written, 2 for a wrong argument.
 )";
+
+// The long options, in the order that their indexes name them.
+constexpr std::array<std::string_view, 2> long_options = {"help", "version"};
+constexpr int help_option = 0;
+constexpr int version_option = 1;
 
 constexpr std::string_view version =
     "P26 (P26 and K17) " PROGRAM_VERSION
@@ -81,6 +93,19 @@ int UsageError(std::ostream& err, std::string_view what, std::string_view arg) {
 
 }  // namespace
 
+int LongOption(std::string_view word, std::span<const std::string_view> names) {
+  int found = no_such_option;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == word) {
+      return static_cast<int>(i);
+    }
+    if (names[i].starts_with(word)) {
+      found = found == no_such_option ? static_cast<int>(i) : ambiguous_option;
+    }
+  }
+  return found;
+}
+
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
                                      std::ostream& out, std::ostream& err) {
   // Options act in order, as GNU tools take them; a word that is no option
@@ -89,22 +114,37 @@ std::optional<int> AnswerCommandLine(std::span<char* const> args,
   bool options = true;
   for (const char* arg : args) {
     const std::string_view a = arg;
-    if (!options || a.size() < 2 || (a[0] != '-' && !(windows && a == "/?"))) {
+    const bool slash_help = windows && a == "/?";
+    if (!options || a.size() < 2 || (a[0] != '-' && !slash_help)) {
       if (operand == nullptr) {
         operand = arg;
       }
-    } else if (a == "--") {
+      continue;
+    }
+    if (a == "--") {
       options = false;
-    } else if (a == "--help" || (windows && a == "/?")) {
+      continue;
+    }
+    int option = no_such_option;
+    if (slash_help) {
+      option = help_option;
+    } else if (a.starts_with("--")) {
+      option = LongOption(a.substr(2), long_options);
+    }
+    if (option == help_option) {
       return Answer(out, err,
-                    std::string(usage) +
+                    std::string(windows ? usage_line_on_windows : usage_line) +
+                        std::string(usage) +
                         std::string(windows ? usage_on_windows : "") +
                         std::string(exit_status));
-    } else if (a == "--version") {
-      return Answer(out, err, version);
-    } else {
-      return UsageError(err, "unrecognized option", a);
     }
+    if (option == version_option) {
+      return Answer(out, err, version);
+    }
+    return UsageError(
+        err,
+        option == ambiguous_option ? "ambiguous option" : "unrecognized option",
+        a);
   }
   if (operand != nullptr) {
     return UsageError(err, "unexpected argument", operand);

@@ -12,6 +12,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "streams.h"
@@ -62,7 +63,8 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
   }
 
   const std::string usage_start =
-      "Usage: " + program + " [--help | --version]\n";
+      "Usage: " + program +
+      (windows ? " [--help | --version | /?]\n" : " [--help | --version]\n");
   const std::string help = Run(answer, {"--help"}).out;
   EXPECT_EQ(help.substr(0, usage_start.size()), usage_start);
   EXPECT_NE(help.find("\nExit status: 0 "), std::string::npos);
@@ -77,6 +79,10 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
   };
   const Asked asked[] = {
       {{"--help"}, help},
+      {{"--h"}, help},  // shortened as getopt_long takes options
+      {{"--hel"}, help},
+      {{"--v"}, version_text},
+      {{"--vers", "--bogus"}, version_text},
       {{"--help", "file.txt"}, help},
       {{"file.txt", "--help"}, help},  // options first, as GNU tools take them
       {{"--version"}, version_text},
@@ -102,6 +108,11 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"--bogus"}, "unrecognized option '--bogus'"},
       {{"-h"}, "unrecognized option '-h'"},
       {{"--HELP"}, "unrecognized option '--HELP'"},
+      {{"--helpx"}, "unrecognized option '--helpx'"},
+      {{"--versions"}, "unrecognized option '--versions'"},
+      {{"--help=x"}, "unrecognized option '--help=x'"},
+      {{"---help"}, "unrecognized option '---help'"},
+      {{"-help"}, "unrecognized option '-help'"},
       {{"file.txt"}, "unexpected argument 'file.txt'"},
       {{"a", "b"}, "unexpected argument 'a'"},
       {{"-"}, "unexpected argument '-'"},
@@ -123,6 +134,40 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
   EXPECT_EQ(lost.status, 1);
   EXPECT_EQ(lost.err,
             program + ": write error: " + std::strerror(EPIPE) + "\n");
+}
+
+using LongOptionOf = int (*)(std::string_view,
+                             std::span<const std::string_view>);
+
+// Checks how a program takes a long option's word among names that share
+// beginnings, as more options than --help and --version would; the answers
+// are the constants of the program's command_line.h, included before.
+inline void ExpectLongOptions(LongOptionOf long_option) {
+  constexpr std::string_view names[] = {"help", "verbose", "version", "ver"};
+  struct Case {
+    std::string_view word;
+    int named;
+  };
+  const Case cases[] = {
+      {"help", 0},
+      {"h", 0},
+      {"verb", 1},
+      {"verbose", 1},
+      {"vers", 2},
+      {"version", 2},
+      {"ver", 3},  // a name itself, though others begin with it
+      {"ve", ambiguous_option},
+      {"v", ambiguous_option},
+      {"helpx", no_such_option},
+      {"versionx", no_such_option},
+      {"x", no_such_option},
+      {"Help", no_such_option},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(long_option(c.word, std::span<const std::string_view>(names)),
+              c.named);
+  }
 }
 
 }  // namespace testing_command_line
