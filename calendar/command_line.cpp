@@ -71,8 +71,9 @@ int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
   return 1;
 }
 
-int UsageError(std::ostream& err, std::string_view what, std::string_view arg) {
-  err << "K17: " << what << ' ' << Quoted(arg) << "; try 'K17 --help'\n"
+int UsageError(std::ostream& err, std::string_view what, std::string_view arg,
+               Shown shown) {
+  err << "K17: " << what << ' ' << Quoted(arg, shown) << "; try 'K17 --help'\n"
       << std::flush;
   return 2;
 }
@@ -93,7 +94,8 @@ int LongOption(std::string_view word, std::span<const std::string_view> names) {
 }
 
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
-                                     std::ostream& out, std::ostream& err) {
+                                     std::ostream& out, std::ostream& err,
+                                     Shown shown) {
   // Options act in order, as GNU tools take them; a word that is no option
   // is only refused once the options have been read.
   const char* operand = nullptr;
@@ -130,10 +132,10 @@ std::optional<int> AnswerCommandLine(std::span<char* const> args,
     return UsageError(
         err,
         option == ambiguous_option ? "ambiguous option" : "unrecognized option",
-        a);
+        a, shown);
   }
   if (operand != nullptr) {
-    return UsageError(err, "unexpected argument", operand);
+    return UsageError(err, "unexpected argument", operand, shown);
   }
   return std::nullopt;
 }

@@ -32,6 +32,25 @@ check_failure "a month as a word" 'feb 2024\n' "$header$prompt" \
   "K17: cannot read the month: 'feb' is not a number\n" ' 2024\n'
 check_failure "a year too large" '2 2147483648\n0\n' "$header$prompt" \
   "K17: cannot read the year: '2147483648' is out of range\n" '\n0\n'
+
+# In a UTF-8 locale, named as set or only by its name (not installed
+# here), what was read is quoted as it shows; in the C locale, and on
+# Windows from a file or a pipe, its bytes are escaped (\\ is one backslash
+# in what is expected).
+may='\\xD0\\x9C\\xD0\\xB0\\xD0\\xB9'
+shown_may=Май
+[ "$windows" = yes ] && shown_may=$may
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  in_locale "$locale" check_failure "Cyrillic for a month in $locale" 'Май 2024\n' \
+    "$header$prompt" "K17: cannot read the month: '$shown_may' is not a number\n" \
+    ' 2024\n'
+done
+check_failure "Cyrillic for a month in the C locale" 'Май 2024\n' \
+  "$header$prompt" "K17: cannot read the month: '$may' is not a number\n" \
+  ' 2024\n'
+in_locale C.UTF-8 check_failure "a bidirectional control in C.UTF-8" \
+  '2 \xE2\x80\xAE1\n' "$header$prompt" \
+  "K17: cannot read the year: '\\\\xE2\\\\x80\\\\xAE1' is not a number\n" '\n'
 check_failure "a month with no year" '2\n' "$header$prompt" \
   "K17: cannot read the year: the input ended\n"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "quoted.h"
+
 namespace {
 
 #ifdef _WIN32
@@ -56,24 +58,6 @@ constexpr std::string_view version =
     "Copyright (c) 2026 the P26 and K17 authors.\n"
     "License: MIT <https://opensource.org/licenses/MIT>.\n";
 
-// An argument as a message shows it: printable ASCII as it is, every other
-// byte, the quote and the backslash as \xNN.
-std::string Quoted(std::string_view text) {
-  constexpr std::string_view hex = "0123456789ABCDEF";
-  std::string quoted = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= ' ' && byte <= '~' && c != '\'' && c != '\\') {
-      quoted += c;
-    } else {
-      quoted += "\\x";
-      quoted += hex[byte >> 4];
-      quoted += hex[byte & 0xF];
-    }
-  }
-  return quoted + "'";
-}
-
 // Writes text to out; 0 when it has reached the stream's destination, else
 // 1 with the reason on err.
 int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
@@ -85,8 +69,9 @@ int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
   return 1;
 }
 
-int UsageError(std::ostream& err, std::string_view what, std::string_view arg) {
-  err << "P26: " << what << ' ' << Quoted(arg) << "; try 'P26 --help'\n"
+int UsageError(std::ostream& err, std::string_view what, std::string_view arg,
+               Shown shown) {
+  err << "P26: " << what << ' ' << Quoted(arg, shown) << "; try 'P26 --help'\n"
       << std::flush;
   return 2;
 }
@@ -107,7 +92,8 @@ int LongOption(std::string_view word, std::span<const std::string_view> names) {
 }
 
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
-                                     std::ostream& out, std::ostream& err) {
+                                     std::ostream& out, std::ostream& err,
+                                     Shown shown) {
   // Options act in order, as GNU tools take them; a word that is no option
   // is only refused once the options have been read.
   const char* operand = nullptr;
@@ -144,10 +130,10 @@ std::optional<int> AnswerCommandLine(std::span<char* const> args,
     return UsageError(
         err,
         option == ambiguous_option ? "ambiguous option" : "unrecognized option",
-        a);
+        a, shown);
   }
   if (operand != nullptr) {
-    return UsageError(err, "unexpected argument", operand);
+    return UsageError(err, "unexpected argument", operand, shown);
   }
   return std::nullopt;
 }

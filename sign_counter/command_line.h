@@ -5,15 +5,19 @@
 #include <span>
 #include <string_view>
 
+#include "quoted.h"
+
 // Answers P26's command line, the arguments after the program's name. With
 // none, or only "--", which ends the options, the dialogue is to run and
 // nothing is returned. Otherwise the exit status is: 0 after --help (on
 // Windows also /?) has written the usage to out or --version the version,
 // each also shortened as LongOption takes it;
 // 2 for any other argument, a usage error said in one line on err; 1 when
-// the answer could not be written, also said on err.
+// the answer could not be written, also said on err. A usage error quotes
+// the argument as shown allows (see Quoted).
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
-                                     std::ostream& out, std::ostream& err);
+                                     std::ostream& out, std::ostream& err,
+                                     Shown shown);
 
 // What a long option's word, the part after "--", names among the option
 // names given, as getopt_long takes it: the option of that very name, else the

@@ -64,6 +64,19 @@ else
   check_arguments "/? is a file name" "" 2 \
     "P26: unexpected argument '/?'; try 'P26 --help'\n" '/?'
 fi
+# An argument in a UTF-8 locale, named as set or only by its name (not
+# installed here), is quoted as it shows; in the C locale its bytes are
+# escaped (\\ is one backslash in what is expected). On Windows the
+# command line comes in the ANSI code page, which Wine makes of the locale.
+if [ "$windows" = no ]; then
+  for locale in C.UTF-8 ru_RU.UTF-8; do
+    in_locale "$locale" check_arguments "a Cyrillic option in $locale" "" 2 \
+      "P26: unrecognized option '--привет'; try 'P26 --help'\n" --привет
+  done
+  hello='--\\xD0\\xBF\\xD1\\x80\\xD0\\xB8\\xD0\\xB2\\xD0\\xB5\\xD1\\x82'
+  check_arguments "a Cyrillic option in the C locale" "" 2 \
+    "P26: unrecognized option '$hello'; try 'P26 --help'\n" --привет
+fi
 fresh_run
 printf 'a.\n\n0\n' >"$run/in"
 run_case "-- ends the options" "$run/in" "$hint>1\n>0\n" 0 "" '0\n' --

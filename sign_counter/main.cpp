@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
   // not flush on their own keep piped input fast.
   std::ios_base::sync_with_stdio(false);
   const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
-  if (const std::optional<int> status = AnswerCommandLine(
-          args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr)) {
+  if (const std::optional<int> status =
+          AnswerCommandLine(args.subspan(args.empty() ? 0 : 1), std::cout,
+                            std::cerr, LocaleShown())) {
     return *status;
   }
   return RunOnStandardStreams(

@@ -1,7 +1,8 @@
 #pragma once
 
 // Checks a program's answer to its command line in-process: what it writes
-// on its output and error streams and the status it returns.
+// on its output and error streams and the status it returns. The program's
+// command_line.h, with its Shown, is included before.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ inline constexpr bool windows = false;
 #endif
 
 using Answer = std::optional<int> (*)(std::span<char* const>, std::ostream&,
-                                      std::ostream&);
+                                      std::ostream&, Shown);
 
 struct Answered {
   std::optional<int> status;
@@ -34,10 +35,11 @@ struct Answered {
   std::string err;
 };
 
-// The answer to the words after the program's name; the output goes to
-// out_buf when one is given.
+// The answer to the words after the program's name, its messages showing
+// what shown allows; the output goes to out_buf when one is given.
 inline Answered Run(Answer answer, std::vector<std::string> words,
-                    std::streambuf* out_buf = nullptr) {
+                    std::streambuf* out_buf = nullptr,
+                    Shown shown = Shown::ascii) {
   std::vector<char*> args;
   args.reserve(words.size());
   for (std::string& word : words) {
@@ -46,7 +48,7 @@ inline Answered Run(Answer answer, std::vector<std::string> words,
   std::ostringstream text;
   std::ostream out(out_buf != nullptr ? out_buf : text.rdbuf());
   std::ostringstream err;
-  const std::optional<int> status = answer(args, out, err);
+  const std::optional<int> status = answer(args, out, err, shown);
   return {status, text.str(), err.str()};
 }
 
@@ -118,13 +120,28 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"-"}, "unexpected argument '-'"},
       {{""}, "unexpected argument ''"},
       {{"--", "--help"}, "unexpected argument '--help'"},
-      {{"--x\x1B[2J'"}, "unrecognized option '--x\\x1B[2J\\x27'"},
+      {{"--x\x1B[2J'"}, R"(unrecognized option '--x\x1B[2J\x27')"},
   };
   for (const Refused& c : refused) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     const Answered run = Run(answer, c.words);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string(program).append(": ").append(c.what).append(
+                           try_help));
+  }
+
+  // In a UTF-8 locale an argument shows as it was typed, but for what
+  // could act on the terminal or reorder what it shows.
+  const Refused refused_in_utf8[] = {
+      {{"--привет"}, "unrecognized option '--привет'"},
+      {{"файл.txt"}, "unexpected argument 'файл.txt'"},
+      {{"--x\u202E\x1B"}, R"(unrecognized option '--x\xE2\x80\xAE\x1B')"},
+  };
+  for (const Refused& c : refused_in_utf8) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answered run = Run(answer, c.words, nullptr, Shown::utf8);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, std::string(program).append(": ").append(c.what).append(
                            try_help));
   }
