@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -15,9 +16,14 @@ constexpr bool windows = true;
 constexpr bool windows = false;
 #endif
 
-// The texts as the screen shows them, one raw string each.
-constexpr std::string_view usage = R"(Usage: K17 [--help | --version]
-Tells how many days a month has, by the Gregorian calendar from year 1 on.
+// The texts as the screen shows them; the usage line names /? where it is
+// taken.
+constexpr std::string_view usage_line = "Usage: K17 [--help | --version]\n";
+constexpr std::string_view usage_line_on_windows =
+    "Usage: K17 [--help | --version | /?]\n";
+
+constexpr std::string_view usage =
+    R"(Tells how many days a month has, by the Gregorian calendar from year 1 on.
 
 K17 prompts "M,Y = " for a month and a year, whole numbers in the signed
 32-bit range, separated by white space or a comma, and answers each pair
@@ -34,13 +40,19 @@ constexpr std::string_view usage_on_windows =
 
 constexpr std::string_view exit_status = R"(
 The arguments are taken in order: the first option decides, and any other
-word is refused only after the options.
+word is refused only after the options. A long option may be shortened to
+any beginning of its name that no other option shares, as in --he or --v.
 
 Exit status: 0 when the dialogue has ended, 1 when the input could not be
 read, the output could not be written, or the input holds what is no
 number or out of range where a month or a year is due or ends after a
 month, 2 for a wrong argument.
 )";
+
+// The long options, in the order that their indexes name them.
+constexpr std::array<std::string_view, 2> long_options = {"help", "version"};
+constexpr int help_option = 0;
+constexpr int version_option = 1;
 
 constexpr std::string_view version =
     "K17 (P26 and K17) " PROGRAM_VERSION
@@ -59,41 +71,85 @@ int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
   return 1;
 }
 
-int UsageError(std::ostream& err, std::string_view what, std::string_view arg) {
-  err << "K17: " << what << ' ' << Quoted(arg) << "; try 'K17 --help'\n"
+int UsageError(std::ostream& err, std::string_view what, std::string_view arg,
+               Shown shown) {
+  err << "K17: " << what << ' ' << Quoted(arg, shown) << "; try 'K17 --help'\n"
       << std::flush;
   return 2;
 }
 
 }  // namespace
 
+int LongOption(std::string_view word, std::span<const std::string_view> names) {
+  int found = no_such_option;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == word) {
+      return static_cast<int>(i);
+    }
+    if (names[i].starts_with(word)) {
+      found = found == no_such_option ? static_cast<int>(i) : ambiguous_option;
+    }
+  }
+  return found;
+}
+
+namespace {
+
+// The option that an argument names: help_option for /? on Windows, else
+// what LongOption takes a long option's word for.
+int OptionNamed(std::string_view a) {
+  if (windows && a == "/?") {
+    return help_option;
+  }
+  return a.starts_with("--") ? LongOption(a.substr(2), long_options)
+                             : no_such_option;
+}
+
+// Answers the option that a names, or refuses a.
+int AnswerOption(int option, std::string_view a, std::ostream& out,
+                 std::ostream& err, Shown shown) {
+  if (option == help_option) {
+    return Answer(out, err,
+                  std::string(windows ? usage_line_on_windows : usage_line) +
+                      std::string(usage) +
+                      std::string(windows ? usage_on_windows : "") +
+                      std::string(exit_status));
+  }
+  if (option == version_option) {
+    return Answer(out, err, version);
+  }
+  return UsageError(
+      err,
+      option == ambiguous_option ? "ambiguous option" : "unrecognized option",
+      a, shown);
+}
+
+}  // namespace
+
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
-                                     std::ostream& out, std::ostream& err) {
+                                     std::ostream& out, std::ostream& err,
+                                     Shown shown) {
   // Options act in order, as GNU tools take them; a word that is no option
   // is only refused once the options have been read.
   const char* operand = nullptr;
   bool options = true;
   for (const char* arg : args) {
     const std::string_view a = arg;
-    if (!options || a.size() < 2 || (a[0] != '-' && !(windows && a == "/?"))) {
+    const bool slash_help = windows && a == "/?";
+    if (!options || a.size() < 2 || (a[0] != '-' && !slash_help)) {
       if (operand == nullptr) {
         operand = arg;
       }
-    } else if (a == "--") {
-      options = false;
-    } else if (a == "--help" || (windows && a == "/?")) {
-      return Answer(out, err,
-                    std::string(usage) +
-                        std::string(windows ? usage_on_windows : "") +
-                        std::string(exit_status));
-    } else if (a == "--version") {
-      return Answer(out, err, version);
-    } else {
-      return UsageError(err, "unrecognized option", a);
+      continue;
     }
+    if (a == "--") {
+      options = false;
+      continue;
+    }
+    return AnswerOption(OptionNamed(a), a, out, err, shown);
   }
   if (operand != nullptr) {
-    return UsageError(err, "unexpected argument", operand);
+    return UsageError(err, "unexpected argument", operand, shown);
   }
   return std::nullopt;
 }

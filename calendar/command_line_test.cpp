@@ -11,4 +11,8 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArguments) {
                                       PROGRAM_VERSION);
 }
 
+TEST(CommandLine, TakesALongOptionByAnyBeginningNoOtherShares) {
+  testing_command_line::ExpectLongOptions(LongOption);
+}
+
 }  // namespace

@@ -28,6 +28,39 @@ std::string Utf8(const wchar_t* units, std::size_t size) {
 
 }  // namespace
 
+std::optional<std::wstring> Utf16FromUtf8(std::string_view text) {
+  if (text.empty()) {
+    return std::wstring();
+  }
+  const int size = static_cast<int>(text.size());
+  std::wstring units(text.size(), L'\0');
+  const int made = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
+                                       text.data(), size, units.data(), size);
+  if (made <= 0) {
+    return std::nullopt;
+  }
+  units.resize(static_cast<std::size_t>(made));
+  return units;
+}
+
+bool WriteToConsole(HANDLE console, std::string_view text) {
+  const std::optional<std::wstring> units = Utf16FromUtf8(text);
+  if (!units) {
+    return false;
+  }
+  for (std::size_t done = 0; done < units->size();) {
+    DWORD written = 0;
+    if (!WriteConsoleW(console, units->data() + done,
+                       static_cast<DWORD>(units->size() - done), &written,
+                       nullptr) ||
+        written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
 ReadUnits ReadFromConsole(HANDLE console) {
   return [console](wchar_t* units, DWORD room) {
     DWORD got = 0;

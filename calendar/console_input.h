@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,16 @@ ReadUnits ReadFromConsole(HANDLE console);
 
 // The most units a console read asks for.
 inline constexpr DWORD most_units = 16'384;
+
+// The UTF-16 form of UTF-8 text, as WriteConsoleW takes it; nothing when
+// the text is no valid UTF-8 (such as a Windows reason in the ANSI code
+// page).
+std::optional<std::wstring> Utf16FromUtf8(std::string_view text);
+
+// Writes UTF-8 text to a console through WriteConsoleW, so that it shows as
+// the characters it spells in any code page. False, with nothing written,
+// when the text is no valid UTF-8, or when a write fails.
+bool WriteToConsole(HANDLE console, std::string_view text);
 
 // What is typed at a console, as UTF-8 bytes, a line per read.
 //

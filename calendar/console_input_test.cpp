@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <istream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -24,7 +25,7 @@ Conversation Converse(ScriptedConsole& console) {
   std::istream in(&input);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunDialogue(in, out, err, true);
+  const int status = RunDialogue(in, out, err, Shown::utf8, true);
   return {status, out.str(), err.str()};
 }
 
@@ -65,9 +66,8 @@ TEST(ConsoleInput, HandsOnUtf8WithSurrogatePairsSplitAcrossReads) {
   ScriptedConsole console{{{L"\xE4\xD83D"}, {L"\xDE00 1\r\n"}}};
   const Conversation run = Converse(console);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors,
-            "K17: cannot read the month: '\\xC3\\xA4\\xF0\\x9F\\x98\\x80' is "
-            "not a number\n");
+  // The message, which goes to the console as UTF-16, shows them as typed.
+  EXPECT_EQ(run.errors, "K17: cannot read the month: 'ä😀' is not a number\n");
   EXPECT_EQ(console.requests, (std::vector<DWORD>{16'384, 16'383}));
 }
 
@@ -89,6 +89,13 @@ TEST(ConsoleInput, SaysWhyAReadFailed) {
       std::system_category().message(ERROR_ACCESS_DENIED);
   EXPECT_NE(reason, "");
   EXPECT_EQ(run.errors, "K17: read error: " + reason + "\n");
+}
+
+TEST(ConsoleOutput, TakesValidUtf8AloneForTheConsole) {
+  EXPECT_EQ(Utf16FromUtf8("'Май' \xF0\x9F\x98\x80"), L"'Май' \xD83D\xDE00");
+  EXPECT_EQ(Utf16FromUtf8(""), L"");
+  // A Windows reason in the ANSI code page is written as its bytes.
+  EXPECT_EQ(Utf16FromUtf8("Zugriff verweigert: \xE4"), std::nullopt);
 }
 
 }  // namespace

@@ -32,12 +32,34 @@ check_failure "a month as a word" 'feb 2024\n' "$header$prompt" \
   "K17: cannot read the month: 'feb' is not a number\n" ' 2024\n'
 check_failure "a year too large" '2 2147483648\n0\n' "$header$prompt" \
   "K17: cannot read the year: '2147483648' is out of range\n" '\n0\n'
+
+# In a UTF-8 locale, named as set or only by its name (not installed
+# here), what was read is quoted as it shows; in the C locale, and on
+# Windows from a file or a pipe, its bytes are escaped (\\ is one backslash
+# in what is expected).
+may='\\xD0\\x9C\\xD0\\xB0\\xD0\\xB9'
+shown_may=Май
+[ "$windows" = yes ] && shown_may=$may
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  in_locale "$locale" check_failure "Cyrillic for a month in $locale" 'Май 2024\n' \
+    "$header$prompt" "K17: cannot read the month: '$shown_may' is not a number\n" \
+    ' 2024\n'
+done
+check_failure "Cyrillic for a month in the C locale" 'Май 2024\n' \
+  "$header$prompt" "K17: cannot read the month: '$may' is not a number\n" \
+  ' 2024\n'
+in_locale C.UTF-8 check_failure "a bidirectional control in C.UTF-8" \
+  '2 \xE2\x80\xAE1\n' "$header$prompt" \
+  "K17: cannot read the year: '\\\\xE2\\\\x80\\\\xAE1' is not a number\n" '\n'
 check_failure "a month with no year" '2\n' "$header$prompt" \
   "K17: cannot read the year: the input ended\n"
 
-slash=""
-[ "$windows" = yes ] && slash=$'      /?         the same as --help\n'
-usage="Usage: K17 [--help | --version]
+slash="" usage_line="Usage: K17 [--help | --version]"
+if [ "$windows" = yes ]; then
+  slash=$'      /?         the same as --help\n'
+  usage_line="Usage: K17 [--help | --version | /?]"
+fi
+usage="$usage_line
 Tells how many days a month has, by the Gregorian calendar from year 1 on.
 
 K17 prompts \"M,Y = \" for a month and a year, whole numbers in the signed
@@ -49,7 +71,8 @@ Month 0 ends K17; so does the end of the input at the prompt.
       --version  output version information and exit
 ${slash}
 The arguments are taken in order: the first option decides, and any other
-word is refused only after the options.
+word is refused only after the options. A long option may be shortened to
+any beginning of its name that no other option shares, as in --he or --v.
 
 Exit status: 0 when the dialogue has ended, 1 when the input could not be
 read, the output could not be written, or the input holds what is no
@@ -58,11 +81,14 @@ month, 2 for a wrong argument.
 "
 usage=${usage//$'\n'/\\n}
 check_arguments "--help" "$usage" 0 "" --help
+check_arguments "--he, --help shortened" "$usage" 0 "" --he
 check_arguments "--version" \
   "K17 (P26 and K17) $version\nCopyright (c) 2026 the P26 and K17 authors.\nLicense: MIT <https://opensource.org/licenses/MIT>.\n" \
   0 "" --version
 check_arguments "an unknown option" "" 2 \
   "K17: unrecognized option '-x'; try 'K17 --help'\n" -x
+check_arguments "an option with letters after its name" "" 2 \
+  "K17: unrecognized option '--versionx'; try 'K17 --help'\n" --versionx
 check_arguments "a file name" "" 2 \
   "K17: unexpected argument 'pairs.txt'; try 'K17 --help'\n" pairs.txt
 if [ "$windows" = yes ]; then

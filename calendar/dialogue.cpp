@@ -76,19 +76,20 @@ void SkipSpace(std::istream& in, std::ostream& out) {
   }
 }
 
-// A number read from the input, or, when none could be, what was found: the
-// text, quoted, and what is wrong with it, or nothing when the input ended.
+// A number read from the input, or, when none could be, what was found
+// instead, as read (at most one byte more than a message shows), and what
+// is wrong with it; nothing when the input ended.
 struct Reading {
   std::optional<std::int32_t> value;
-  std::string problem;
+  std::string text;
+  std::string_view wrong;
 };
 
-// What is wrong with the text read where a number was due: the text, at
-// most shown_bytes of it, quoted, and what is wrong with it.
-Reading Problem(std::string_view text, std::string_view wrong) {
-  const bool cut = text.size() > shown_bytes;
-  return {std::nullopt, Quoted(text.substr(0, shown_bytes)) +
-                            (cut ? "... is " : " is ") + std::string(wrong)};
+// What a message says of a reading that found no number: the text, at most
+// shown_bytes of it, quoted, and what is wrong with it.
+std::string Problem(const Reading& reading, Shown shown) {
+  return QuotedStart(reading.text, shown_bytes, shown) + " is " +
+         std::string(reading.wrong);
 }
 
 // What is unreadable at the input's position, begun by the text already
@@ -102,7 +103,7 @@ Reading Unreadable(std::istream& in, std::ostream& out, std::string text) {
     }
     text += static_cast<char>(in.rdbuf()->sbumpc());
   }
-  return Problem(text, "not a number");
+  return {std::nullopt, text, "not a number"};
 }
 
 // A decimal integer read as formatted extraction reads one: white space,
@@ -141,9 +142,9 @@ Reading ReadNumber(std::istream& in, std::ostream& out) {
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (value < std::numeric_limits<std::int32_t>::min() ||
       value > std::numeric_limits<std::int32_t>::max()) {
-    return Problem(text, "out of range");
+    return {std::nullopt, text, "out of range"};
   }
-  return {static_cast<std::int32_t>(value), ""};
+  return {static_cast<std::int32_t>(value), "", ""};
 }
 
 // The prompt shows "M,Y": one comma after the month, white space around it
@@ -168,7 +169,9 @@ void TakeLineEnd(std::istream& in, std::ostream& out) {
   }
 }
 
-void WriteAnswer(std::ostream& out, int Y, int M, int days) {
+// Month and year in the order that DaysInMonth takes them; the line names the
+// year first.
+void WriteAnswer(std::ostream& out, int M, int Y, int days) {
   std::array<char, 64> line;
   char* p = line.data();
   const auto text = [&p](std::string_view s) { p += s.copy(p, s.size()); };
@@ -204,7 +207,7 @@ void LeaveInputHere(std::streambuf& buf) {
 }  // namespace
 
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                bool console) {
+                Shown shown, bool console) {
   Write(out, "K17, Quenlor\n'0' month for exit\n");
   std::string failure;  // why the dialogue could not go on
   // A file stream buffer reports a read error (a closed standard input, a
@@ -215,8 +218,8 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       Write(out, "M,Y = ");
       const Reading M = ReadNumber(in, out);
       if (!M.value) {
-        if (!M.problem.empty()) {
-          failure = "cannot read the month: " + M.problem;
+        if (!M.wrong.empty()) {
+          failure = "cannot read the month: " + Problem(M, shown);
         } else if (out && !(console && !in.fail())) {
           // The input ended at the prompt: its line is ended, so that what
           // is written next starts on a line of its own. At a console the
@@ -232,14 +235,14 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
       SkipSeparator(in, out);
       const Reading Y = ReadNumber(in, out);
       if (!Y.value) {
-        if (!Y.problem.empty()) {
-          failure = "cannot read the year: " + Y.problem;
+        if (!Y.wrong.empty()) {
+          failure = "cannot read the year: " + Problem(Y, shown);
         } else if (out) {
           failure = "cannot read the year: the input ended";
         }
         break;
       }
-      WriteAnswer(out, *Y.value, *M.value, DaysInMonth(*M.value, *Y.value));
+      WriteAnswer(out, *M.value, *Y.value, DaysInMonth(*M.value, *Y.value));
     }
   } catch (const std::ios_base::failure& e) {
     in.setstate(std::ios_base::badbit);

@@ -121,7 +121,7 @@ TEST(Dialogue, FailsWhereNoNumberCanBeRead) {
        "K17: cannot read the month: '-2147483649' is out of range\n"},
       {"control bytes and quotes shown escaped", "\x1B[2J'\\\xD0\xB0\n", prompt,
        "\n",
-       "K17: cannot read the month: '\\x1B[2J\\x27\\x5C\\xD0\\xB0' is not a "
+       R"(K17: cannot read the month: '\x1B[2J\x27\x5C\xD0\xB0' is not a )"
        "number\n"},
       {"long text cut", std::string(40, 'z') + " 1\n", prompt, "zzzzzzz 1\n",
        "K17: cannot read the month: '" + std::string(32, 'z') +
@@ -130,6 +130,36 @@ TEST(Dialogue, FailsWhereNoNumberCanBeRead) {
        "K17: cannot read the month: '" + std::string(32, '9') +
            "'... is out of range\n"},
   });
+}
+
+TEST(Dialogue, QuotesTheInputAsAUtf8LocaleShowsIt) {
+  const auto utf8 = [](std::istream& in, std::ostream& out, std::ostream& err) {
+    return RunDialogue(in, out, err, Shown::utf8, false);
+  };
+  const std::string a31(31, 'a');
+  struct Quoting {
+    const char* name;
+    std::string input;
+    std::string unread;
+    std::string errors;
+  } cases[] = {
+      {"Cyrillic", "Май 2024\n", " 2024\n",
+       "K17: cannot read the month: 'Май' is not a number\n"},
+      {"a year in CJK", "5 二〇二四\n", "\n",
+       "K17: cannot read the year: '二〇二四' is not a number\n"},
+      {"a bidirectional control", "\u202E5 1\n", " 1\n",
+       "K17: cannot read the month: '\\xE2\\x80\\xAE5' is not a number\n"},
+      {"invalid UTF-8", "\xD0\x9C\xD0 1\n", " 1\n",
+       "K17: cannot read the month: 'М\\xD0' is not a number\n"},
+      // 33 bytes are read: the letter that the 32nd byte begins is not shown.
+      {"a cut inside a letter", a31 + "Жzzz 1\n", "zzz 1\n",
+       "K17: cannot read the month: '" + a31 + "'... is not a number\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_streams::ExpectDialogue(utf8, c.input,
+                                    {header + prompt, c.unread, 1, c.errors});
+  }
 }
 
 TEST(Dialogue, TakesOneCommaAfterTheMonthAsSeparator) {

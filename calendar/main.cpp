@@ -8,11 +8,16 @@
 #include <io.h>
 #include <windows.h>
 
+#include <sstream>
+
 #include "console_input.h"
+#else
+#include "locale_shown.h"
 #endif
 
 #include "command_line.h"
 #include "dialogue.h"
+#include "quoted.h"
 
 int main(int argc, char** argv) {
   // The dialogue flushes before it waits for input; buffered streams that do
@@ -20,24 +25,41 @@ int main(int argc, char** argv) {
   std::ios_base::sync_with_stdio(false);
   std::cin.tie(nullptr);
   const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
+#ifdef _WIN32
+  // The command line comes in the ANSI code page, as the C runtime gives it.
+  const Shown shown = Shown::ascii;
+#else
+  const Shown shown = LocaleShown();
+#endif
   if (const std::optional<int> status = AnswerCommandLine(
-          args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr)) {
+          args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr, shown)) {
     return *status;
   }
 #ifdef _WIN32
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(input, &mode)) {
     // Read as UTF-16, whatever the console's code page, and handed on as
     // UTF-8.
     ConsoleInput console(ReadFromConsole(input));
     std::istream in(&console);
-    return RunDialogue(in, std::cout, std::cerr, true);
+    if (!GetConsoleMode(errors, &mode)) {
+      return RunDialogue(in, std::cout, std::cerr, Shown::ascii, true);
+    }
+    // At a console a message shows what was typed as it was typed: it goes
+    // out as UTF-16, whatever the console's code page.
+    std::ostringstream message;
+    const int status = RunDialogue(in, std::cout, message, Shown::utf8, true);
+    if (!WriteToConsole(errors, message.str())) {
+      std::cerr << message.str() << std::flush;
+    }
+    return status;
   }
   // In binary, so that the position in a file is that of its bytes; the
   // dialogue takes CR LF as white space and Ctrl+Z as the end of the text,
   // as the C runtime's text mode would.
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
-  return RunDialogue(std::cin, std::cout, std::cerr);
+  return RunDialogue(std::cin, std::cout, std::cerr, shown, false);
 }

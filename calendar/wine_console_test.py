@@ -60,12 +60,21 @@ class K17AtTheConsole(unittest.TestCase):
         # The Enter after Ctrl+Z ended that line; K17 adds no line end.
         self.assertEqual(console.cursor_line(), len(lines))
 
-    def test_quotes_what_was_typed_as_its_utf8_bytes(self):
-        status, console = self.converse(["ä😀 5"])
+    def test_shows_what_was_typed_as_typed_in_its_message(self):
+        # Written through WriteConsoleW, whatever the console's code page.
+        status, console = self.converse(["Май 2024"])
+        self.assertEqual(status, 1)
+        self.assertEqual(
+            console.lines()[-2:],
+            ["M,Y = Май 2024", "K17: cannot read the month: 'Май' is not a number"],
+        )
+
+    def test_escapes_a_bidirectional_control_that_was_typed(self):
+        status, console = self.converse(["2 \u202e1"])
         self.assertEqual(status, 1)
         self.assertEqual(
             console.lines()[-1],
-            "K17: cannot read the month: '\\xC3\\xA4\\xF0\\x9F\\x98\\x80' is not a number",
+            "K17: cannot read the year: '\\xE2\\x80\\xAE1' is not a number",
         )
 
 

@@ -14,7 +14,7 @@
 # names. The time is SOURCE_DATE_EPOCH where it is set, else the release
 # date.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(ENV{SOURCE_DATE_EPOCH} 1797724800)  # 2026-12-20 00:00:00 UTC
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_RELEASE_DATE_EPOCH})
 endif()
 set(ENV{TZ} UTC)
 find_program(ZIP_PROGRAM zip)

@@ -1,9 +1,12 @@
 #include "command_line.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "quoted.h"
 
 namespace {
 
@@ -13,9 +16,14 @@ constexpr bool windows = true;
 constexpr bool windows = false;
 #endif
 
-// The texts as the screen shows them, one raw string each.
-constexpr std::string_view usage = R"(Usage: P26 [--help | --version]
-Counts the punctuation signs of each line of standard input.
+// The texts as the screen shows them; the usage line names /? where it is
+// taken.
+constexpr std::string_view usage_line = "Usage: P26 [--help | --version]\n";
+constexpr std::string_view usage_line_on_windows =
+    "Usage: P26 [--help | --version | /?]\n";
+
+constexpr std::string_view usage =
+    R"(Counts the punctuation signs of each line of standard input.
 
 P26 first writes a hint in Russian that an empty line ends it. It writes
 the prompt ">" before each line it reads and answers the line with the
@@ -32,35 +40,23 @@ constexpr std::string_view usage_on_windows =
 
 constexpr std::string_view exit_status = R"(
 The arguments are taken in order: the first option decides, and any other
-word is refused only after the options.
+word is refused only after the options. A long option may be shortened to
+any beginning of its name that no other option shares, as in --he or --v.
 
 Exit status: 0 when the dialogue has ended, 1 when the input could not
 be read or the output could not be written, 2 for a wrong argument.
 )";
+
+// The long options, in the order that their indexes name them.
+constexpr std::array<std::string_view, 2> long_options = {"help", "version"};
+constexpr int help_option = 0;
+constexpr int version_option = 1;
 
 constexpr std::string_view version =
     "P26 (P26 and K17) " PROGRAM_VERSION
     "\n"
     "Copyright (c) 2026 the P26 and K17 authors.\n"
     "License: MIT <https://opensource.org/licenses/MIT>.\n";
-
-// An argument as a message shows it: printable ASCII as it is, every other
-// byte, the quote and the backslash as \xNN.
-std::string Quoted(std::string_view text) {
-  constexpr std::string_view hex = "0123456789ABCDEF";
-  std::string quoted = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= ' ' && byte <= '~' && c != '\'' && c != '\\') {
-      quoted += c;
-    } else {
-      quoted += "\\x";
-      quoted += hex[byte >> 4];
-      quoted += hex[byte & 0xF];
-    }
-  }
-  return quoted + "'";
-}
 
 // Writes text to out; 0 when it has reached the stream's destination, else
 // 1 with the reason on err.
@@ -73,15 +69,30 @@ int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
   return 1;
 }
 
-int UsageError(std::ostream& err, std::string_view what, std::string_view arg) {
-  err << "P26: " << what << ' ' << Quoted(arg) << "; try 'P26 --help'\n"
+int UsageError(std::ostream& err, std::string_view what, std::string_view arg,
+               Shown shown) {
+  err << "P26: " << what << ' ' << Quoted(arg, shown) << "; try 'P26 --help'\n"
       << std::flush;
   return 2;
 }
 
 }  // namespace
 
-std::optional<Path> ChoosePath(const char* requested, std::ostream& err) {
+int LongOption(std::string_view word, std::span<const std::string_view> names) {
+  int found = no_such_option;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == word) {
+      return static_cast<int>(i);
+    }
+    if (names[i].starts_with(word)) {
+      found = found == no_such_option ? static_cast<int>(i) : ambiguous_option;
+    }
+  }
+  return found;
+}
+
+std::optional<Path> ChoosePath(const char* requested, std::ostream& err,
+                               Shown shown) {
   if (requested == nullptr || *requested == '\0') {
     return FastestPath();
   }
@@ -92,47 +103,77 @@ std::optional<Path> ChoosePath(const char* requested, std::ostream& err) {
       known +=
           std::string(known.empty() ? "" : ", ") + std::string(PathName(p));
     }
-    err << "P26: unknown path " << Quoted(requested)
+    err << "P26: unknown path " << Quoted(requested, shown)
         << " in P26_SIMD; the paths are " << known << '\n'
         << std::flush;
     return std::nullopt;
   }
   if (!CanRun(*path)) {
-    err << "P26: this processor cannot run the path " << Quoted(requested)
-        << " in P26_SIMD\n"
+    err << "P26: this processor cannot run the path "
+        << Quoted(requested, shown) << " in P26_SIMD\n"
         << std::flush;
     return std::nullopt;
   }
   return path;
 }
 
+namespace {
+
+// The option that an argument names: help_option for /? on Windows, else
+// what LongOption takes a long option's word for.
+int OptionNamed(std::string_view a) {
+  if (windows && a == "/?") {
+    return help_option;
+  }
+  return a.starts_with("--") ? LongOption(a.substr(2), long_options)
+                             : no_such_option;
+}
+
+// Answers the option that a names, or refuses a.
+int AnswerOption(int option, std::string_view a, std::ostream& out,
+                 std::ostream& err, Shown shown) {
+  if (option == help_option) {
+    return Answer(out, err,
+                  std::string(windows ? usage_line_on_windows : usage_line) +
+                      std::string(usage) +
+                      std::string(windows ? usage_on_windows : "") +
+                      std::string(exit_status));
+  }
+  if (option == version_option) {
+    return Answer(out, err, version);
+  }
+  return UsageError(
+      err,
+      option == ambiguous_option ? "ambiguous option" : "unrecognized option",
+      a, shown);
+}
+
+}  // namespace
+
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
-                                     std::ostream& out, std::ostream& err) {
+                                     std::ostream& out, std::ostream& err,
+                                     Shown shown) {
   // Options act in order, as GNU tools take them; a word that is no option
   // is only refused once the options have been read.
   const char* operand = nullptr;
   bool options = true;
   for (const char* arg : args) {
     const std::string_view a = arg;
-    if (!options || a.size() < 2 || (a[0] != '-' && !(windows && a == "/?"))) {
+    const bool slash_help = windows && a == "/?";
+    if (!options || a.size() < 2 || (a[0] != '-' && !slash_help)) {
       if (operand == nullptr) {
         operand = arg;
       }
-    } else if (a == "--") {
-      options = false;
-    } else if (a == "--help" || (windows && a == "/?")) {
-      return Answer(out, err,
-                    std::string(usage) +
-                        std::string(windows ? usage_on_windows : "") +
-                        std::string(exit_status));
-    } else if (a == "--version") {
-      return Answer(out, err, version);
-    } else {
-      return UsageError(err, "unrecognized option", a);
+      continue;
     }
+    if (a == "--") {
+      options = false;
+      continue;
+    }
+    return AnswerOption(OptionNamed(a), a, out, err, shown);
   }
   if (operand != nullptr) {
-    return UsageError(err, "unexpected argument", operand);
+    return UsageError(err, "unexpected argument", operand, shown);
   }
   return std::nullopt;
 }

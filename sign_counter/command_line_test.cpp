@@ -15,25 +15,29 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArguments) {
                                       PROGRAM_VERSION);
 }
 
+TEST(CommandLine, TakesALongOptionByAnyBeginningNoOtherShares) {
+  testing_command_line::ExpectLongOptions(LongOption);
+}
+
 TEST(ChoosePath, TakesTheFastestUnlessP26SimdNamesAPathThatRuns) {
   std::ostringstream err;
-  EXPECT_EQ(ChoosePath(nullptr, err), FastestPath());
-  EXPECT_EQ(ChoosePath("", err), FastestPath());
+  EXPECT_EQ(ChoosePath(nullptr, err, Shown::ascii), FastestPath());
+  EXPECT_EQ(ChoosePath("", err, Shown::ascii), FastestPath());
   EXPECT_EQ(err.str(), "");
   for (const Path path : all_paths) {
     const std::string name(PathName(path));
     err.str("");
     if (CanRun(path)) {
-      EXPECT_EQ(ChoosePath(name.c_str(), err), path);
+      EXPECT_EQ(ChoosePath(name.c_str(), err, Shown::ascii), path);
       EXPECT_EQ(err.str(), "");
     } else {
-      EXPECT_EQ(ChoosePath(name.c_str(), err), std::nullopt);
+      EXPECT_EQ(ChoosePath(name.c_str(), err, Shown::ascii), std::nullopt);
       EXPECT_EQ(err.str(), "P26: this processor cannot run the path '" + name +
                                "' in P26_SIMD\n");
     }
   }
   err.str("");
-  EXPECT_EQ(ChoosePath("sse2\n", err), std::nullopt);
+  EXPECT_EQ(ChoosePath("sse2\n", err, Shown::ascii), std::nullopt);
   EXPECT_EQ(err.str(),
             "P26: unknown path 'sse2\\x0A' in P26_SIMD; the paths are "
             "portable, sse2, ssse3, avx2\n");

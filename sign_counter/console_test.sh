@@ -34,9 +34,12 @@ if [ "$windows" = yes ]; then
     'a.\n\x1A.\n\n' "$hint>1\n>0\n" '.\n\n'
 fi
 
-slash=""
-[ "$windows" = yes ] && slash=$'      /?         the same as --help\n'
-usage="Usage: P26 [--help | --version]
+slash="" usage_line="Usage: P26 [--help | --version]"
+if [ "$windows" = yes ]; then
+  slash=$'      /?         the same as --help\n'
+  usage_line="Usage: P26 [--help | --version | /?]"
+fi
+usage="$usage_line
 Counts the punctuation signs of each line of standard input.
 
 P26 first writes a hint in Russian that an empty line ends it. It writes
@@ -48,7 +51,8 @@ line is answered too, with 0, and ends P26; so does the end of the input.
       --version  output version information and exit
 ${slash}
 The arguments are taken in order: the first option decides, and any other
-word is refused only after the options.
+word is refused only after the options. A long option may be shortened to
+any beginning of its name that no other option shares, as in --he or --v.
 
 Exit status: 0 when the dialogue has ended, 1 when the input could not
 be read or the output could not be written, 2 for a wrong argument.
@@ -56,11 +60,14 @@ be read or the output could not be written, 2 for a wrong argument.
 usage=${usage//$'\n'/\\n}
 check_arguments "--help" "$usage" 0 "" --help
 check_arguments "--help after a file name" "$usage" 0 "" file.txt --help
+check_arguments "--he, --help shortened" "$usage" 0 "" --he
 check_arguments "--version" \
   "P26 (P26 and K17) $version\nCopyright (c) 2026 the P26 and K17 authors.\nLicense: MIT <https://opensource.org/licenses/MIT>.\n" \
   0 "" --version
 check_arguments "an unknown option" "" 2 \
   "P26: unrecognized option '--bogus'; try 'P26 --help'\n" --bogus
+check_arguments "an option with letters after its name" "" 2 \
+  "P26: unrecognized option '--versionx'; try 'P26 --help'\n" --versionx
 check_arguments "a file name" "" 2 \
   "P26: unexpected argument 'file.txt'; try 'P26 --help'\n" file.txt
 if [ "$windows" = yes ]; then
@@ -68,6 +75,19 @@ if [ "$windows" = yes ]; then
 else
   check_arguments "/? is a file name" "" 2 \
     "P26: unexpected argument '/?'; try 'P26 --help'\n" '/?'
+fi
+# An argument in a UTF-8 locale, named as set or only by its name (not
+# installed here), is quoted as it shows; in the C locale its bytes are
+# escaped (\\ is one backslash in what is expected). On Windows the
+# command line comes in the ANSI code page, which Wine makes of the locale.
+if [ "$windows" = no ]; then
+  for locale in C.UTF-8 ru_RU.UTF-8; do
+    in_locale "$locale" check_arguments "a Cyrillic option in $locale" "" 2 \
+      "P26: unrecognized option '--привет'; try 'P26 --help'\n" --привет
+  done
+  hello='--\\xD0\\xBF\\xD1\\x80\\xD0\\xB8\\xD0\\xB2\\xD0\\xB5\\xD1\\x82'
+  check_arguments "a Cyrillic option in the C locale" "" 2 \
+    "P26: unrecognized option '$hello'; try 'P26 --help'\n" --привет
 fi
 if [ -z "${P26_SIMD:-}" ]; then
   P26_SIMD=avx-512 check_arguments "P26_SIMD naming no path" "" 2 \

@@ -15,12 +15,13 @@ int main(int argc, char** argv) {
   // not flush on their own keep piped input fast.
   std::ios_base::sync_with_stdio(false);
   const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
+  const Shown shown = LocaleShown();
   if (const std::optional<int> status = AnswerCommandLine(
-          args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr)) {
+          args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr, shown)) {
     return *status;
   }
   const std::optional<Path> path =
-      ChoosePath(std::getenv("P26_SIMD"), std::cerr);
+      ChoosePath(std::getenv("P26_SIMD"), std::cerr, shown);
   if (!path) {
     return 2;
   }

@@ -39,6 +39,8 @@ bool IsConsole(HANDLE handle) {
 
 }  // namespace
 
+Shown LocaleShown() { return Shown::ascii; }
+
 int RunOnStandardStreams(const Dialogue& dialogue) {
   const HANDLE input_handle = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -74,6 +76,7 @@ int RunOnStandardStreams(const Dialogue& dialogue) {
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <string_view>
@@ -102,20 +105,36 @@ std::string EncodingInLocaleName() {
   return "";
 }
 
-// The hint in the encoding of the user's locale, which a terminal shows. A
-// locale that is named but not installed here (common over ssh) still says
-// its encoding in its name. The hint keeps its Windows-1251 bytes where the
-// encoding has no such letters (the C locale), is not known or cannot be
-// converted to.
+// The encoding of the user's locale: that of the locale as set, or, where
+// it cannot be set here (named but not installed, common over ssh), the
+// one that its name gives; empty where neither says.
+std::string LocaleEncoding() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) {
+    return EncodingInLocaleName();
+  }
+  std::string codeset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, "C");  // nothing else here depends on it
+  return codeset;
+}
+
+// Whether an encoding's name is UTF-8's, in any of the spellings in use:
+// "UTF-8", "utf8", "UTF8".
+bool IsUtf8(std::string_view encoding) {
+  std::string name;
+  for (const char c : encoding) {
+    if (c != '-' && c != '_') {
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return name == "utf8";
+}
+
+// The hint in the encoding of the user's locale, which a terminal shows. The
+// hint keeps its Windows-1251 bytes where the encoding has no such letters
+// (the C locale), is not known or cannot be converted to.
 std::string HintForTerminal() {
   std::string hint(leave_hint);
-  std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    codeset = nl_langinfo(CODESET);
-    std::setlocale(LC_CTYPE, "C");  // nothing else here depends on it
-  } else {
-    codeset = EncodingInLocaleName();
-  }
+  const std::string codeset = LocaleEncoding();
   if (codeset.empty()) {
     return hint;
   }
@@ -144,6 +163,10 @@ std::string HintForTerminal() {
 }
 
 }  // namespace
+
+Shown LocaleShown() {
+  return IsUtf8(LocaleEncoding()) ? Shown::utf8 : Shown::ascii;
+}
 
 int RunOnStandardStreams(const Dialogue& dialogue) {
   // The dialogue takes one read's worth of input at a time, so that a

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "quoted.h"
+
 // What P26 runs on its standard input and output, with the leave hint in the
 // bytes that the output shows as its letters.
 // Every line is to end with line_end; write_reason, where it is given, says
@@ -29,3 +31,10 @@ using Dialogue =
 // a byte that is one of them, and what it writes is shown as the
 // Windows-1251 text that it is.
 int RunOnStandardStreams(const Dialogue& dialogue);
+
+// What P26's messages may show of its arguments: UTF-8 where the encoding of
+// the user's locale is UTF-8 (the locale that LC_ALL, LC_CTYPE or LANG
+// names, or where it cannot be set here, the encoding after the dot in its
+// name, as for the hint), else ASCII. On Windows always ASCII: the C
+// runtime gives the command line in the ANSI code page.
+Shown LocaleShown();

@@ -1,7 +1,8 @@
 #pragma once
 
 // Checks a program's answer to its command line in-process: what it writes
-// on its output and error streams and the status it returns.
+// on its output and error streams and the status it returns. The program's
+// command_line.h, with its Shown, is included before.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "streams.h"
@@ -25,7 +27,7 @@ inline constexpr bool windows = false;
 #endif
 
 using Answer = std::optional<int> (*)(std::span<char* const>, std::ostream&,
-                                      std::ostream&);
+                                      std::ostream&, Shown);
 
 struct Answered {
   std::optional<int> status;
@@ -33,10 +35,11 @@ struct Answered {
   std::string err;
 };
 
-// The answer to the words after the program's name; the output goes to
-// out_buf when one is given.
+// The answer to the words after the program's name, its messages showing
+// what shown allows; the output goes to out_buf when one is given.
 inline Answered Run(Answer answer, std::vector<std::string> words,
-                    std::streambuf* out_buf = nullptr) {
+                    std::streambuf* out_buf = nullptr,
+                    Shown shown = Shown::ascii) {
   std::vector<char*> args;
   args.reserve(words.size());
   for (std::string& word : words) {
@@ -45,7 +48,7 @@ inline Answered Run(Answer answer, std::vector<std::string> words,
   std::ostringstream text;
   std::ostream out(out_buf != nullptr ? out_buf : text.rdbuf());
   std::ostringstream err;
-  const std::optional<int> status = answer(args, out, err);
+  const std::optional<int> status = answer(args, out, err, shown);
   return {status, text.str(), err.str()};
 }
 
@@ -62,7 +65,8 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
   }
 
   const std::string usage_start =
-      "Usage: " + program + " [--help | --version]\n";
+      "Usage: " + program +
+      (windows ? " [--help | --version | /?]\n" : " [--help | --version]\n");
   const std::string help = Run(answer, {"--help"}).out;
   EXPECT_EQ(help.substr(0, usage_start.size()), usage_start);
   EXPECT_NE(help.find("\nExit status: 0 "), std::string::npos);
@@ -77,6 +81,10 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
   };
   const Asked asked[] = {
       {{"--help"}, help},
+      {{"--h"}, help},  // shortened as getopt_long takes options
+      {{"--hel"}, help},
+      {{"--v"}, version_text},
+      {{"--vers", "--bogus"}, version_text},
       {{"--help", "file.txt"}, help},
       {{"file.txt", "--help"}, help},  // options first, as GNU tools take them
       {{"--version"}, version_text},
@@ -102,12 +110,17 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"--bogus"}, "unrecognized option '--bogus'"},
       {{"-h"}, "unrecognized option '-h'"},
       {{"--HELP"}, "unrecognized option '--HELP'"},
+      {{"--helpx"}, "unrecognized option '--helpx'"},
+      {{"--versions"}, "unrecognized option '--versions'"},
+      {{"--help=x"}, "unrecognized option '--help=x'"},
+      {{"---help"}, "unrecognized option '---help'"},
+      {{"-help"}, "unrecognized option '-help'"},
       {{"file.txt"}, "unexpected argument 'file.txt'"},
       {{"a", "b"}, "unexpected argument 'a'"},
       {{"-"}, "unexpected argument '-'"},
       {{""}, "unexpected argument ''"},
       {{"--", "--help"}, "unexpected argument '--help'"},
-      {{"--x\x1B[2J'"}, "unrecognized option '--x\\x1B[2J\\x27'"},
+      {{"--x\x1B[2J'"}, R"(unrecognized option '--x\x1B[2J\x27')"},
   };
   for (const Refused& c : refused) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -118,11 +131,60 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
                            try_help));
   }
 
+  // In a UTF-8 locale an argument shows as it was typed, but for what
+  // could act on the terminal or reorder what it shows.
+  const Refused refused_in_utf8[] = {
+      {{"--привет"}, "unrecognized option '--привет'"},
+      {{"файл.txt"}, "unexpected argument 'файл.txt'"},
+      {{"--x\u202E\x1B"}, R"(unrecognized option '--x\xE2\x80\xAE\x1B')"},
+  };
+  for (const Refused& c : refused_in_utf8) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answered run = Run(answer, c.words, nullptr, Shown::utf8);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string(program).append(": ").append(c.what).append(
+                           try_help));
+  }
+
   testing_streams::RecordingOutput full(10);
   const Answered lost = Run(answer, {"--version"}, &full);
   EXPECT_EQ(lost.status, 1);
   EXPECT_EQ(lost.err,
             program + ": write error: " + std::strerror(EPIPE) + "\n");
+}
+
+using LongOptionOf = int (*)(std::string_view,
+                             std::span<const std::string_view>);
+
+// Checks how a program takes a long option's word among names that share
+// beginnings, as more options than --help and --version would; the answers
+// are the constants of the program's command_line.h, included before.
+inline void ExpectLongOptions(LongOptionOf long_option) {
+  constexpr std::string_view names[] = {"help", "verbose", "version", "ver"};
+  struct Case {
+    std::string_view word;
+    int named;
+  };
+  const Case cases[] = {
+      {"help", 0},
+      {"h", 0},
+      {"verb", 1},
+      {"verbose", 1},
+      {"vers", 2},
+      {"version", 2},
+      {"ver", 3},  // a name itself, though others begin with it
+      {"ve", ambiguous_option},
+      {"v", ambiguous_option},
+      {"helpx", no_such_option},
+      {"versionx", no_such_option},
+      {"x", no_such_option},
+      {"Help", no_such_option},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(long_option(c.word, std::span<const std::string_view>(names)),
+              c.named);
+  }
 }
 
 }  // namespace testing_command_line

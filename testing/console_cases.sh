@@ -227,6 +227,16 @@ converse() {
   judge "$name" $? 0 ""
 }
 
+# in_locale LOCALE CHECK [ARG...]: runs CHECK with the program started in
+# the locale LOCALE (LC_ALL), which need not be installed here.
+in_locale() {
+  local saved=("${program[@]}")
+  program=(env "LC_ALL=$1" "${saved[@]}")
+  shift
+  "$@"
+  program=("${saved[@]}")
+}
+
 # finish: the closing count; fails the script when a case failed.
 finish() {
   echo "$passed passed, $failed failed"

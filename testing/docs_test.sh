@@ -1,6 +1,7 @@
 # Holds a program's help, its manual page and the README together where they
-# must agree: the options that each lists, and the exit statuses that each
-# explains.
+# must agree: the options that each lists, the shortened options that each
+# shows (which must answer as the options they stand for), and the exit
+# statuses that each explains.
 # Usage: bash docs_test.sh README PROGRAM PAGE
 set -u
 readme=$1 program=$2 page=$3
@@ -24,11 +25,44 @@ agree() {
   fi
 }
 
+# The options each lists, and the shortenings of them that each shows
+# (--he for --help), which are kept apart.
 help_options=$(grep -oE '^ +--[a-z]+' <<<"$help" | tr -d ' ' | sort -u)
+# shortenings TEXT: the words in TEXT that begin an option's name and are
+# none themselves.
+shortenings() {
+  local word option
+  for word in $(grep -oE -- '--[a-z]+' <<<"$1" | sort -u); do
+    for option in $help_options; do
+      if [ "$word" != "$option" ] && [ "${option#"$word"}" != "$option" ]; then
+        echo "$word"
+        break
+      fi
+    done
+  done
+}
+help_shortenings=$(shortenings "$help")
 page_options=$(section OPTIONS | grep -oE '^ +--[a-z]+' | tr -d ' ' | sort -u)
-readme_options=$(grep -oE -- '`--[a-z]+`' <<<"$arguments" | tr -d '`' | grep -vx -- -- | sort -u)
+page_shortenings=$(shortenings "$(section OPTIONS)")
+readme_options=$(grep -oE -- '`--[a-z]+`' <<<"$arguments" | tr -d '`' | grep -vx -- -- |
+  grep -vxF -e "$(shortenings "$arguments")" | sort -u)
+readme_shortenings=$(shortenings "$arguments")
 agree "the options of --help and the manual page" "$help_options" "$page_options"
 agree "the options of --help and the README" "$help_options" "$readme_options"
+agree "the shortened options of --help and the manual page" "$help_shortenings" "$page_shortenings"
+agree "the shortened options of --help and the README" "$help_shortenings" "$readme_shortenings"
+# Each shortening shown answers as the option it stands for.
+for word in $help_shortenings; do
+  for option in $help_options; do
+    [ "${option#"$word"}" != "$option" ] || continue
+    if [ "$("$program" "$word")" = "$("$program" "$option")" ]; then
+      echo "ok: $name: $word is $option"
+    else
+      echo "FAILED: $name: $word answers otherwise than $option"
+      failed=1
+    fi
+  done
+done
 
 help_statuses=$(sed -n '/^Exit status:/,$p' <<<"$help" | grep -oE '\b[0-9] (when|for)\b' | cut -c1 | sort -u)
 page_statuses=$(section "EXIT STATUS" | grep -oE '^ +[0-9]\b' | tr -d ' ' | sort -u)
