@@ -100,24 +100,41 @@ char* WriteAnswer(char* p, std::uint64_t count, const LineState& state,
   return p + state.line_end_size + (prompt ? 1 : 0);
 }
 
-// The answers to counts under 256 as 8 bytes each: the answer, with a
-// prompt, and its length in the last byte. A block's lines that are
-// answered from them have fewer than 100 signs, and what is taken past its
-// last line feed fewer than 100 + block_bytes.
+// The answers to counts under 256 as 8 bytes each, for a line end of
+// line_end_size bytes (LF, or CR LF): the answer, with a prompt, and its
+// length in the last byte. A block's lines that are answered from them have
+// fewer than 100 signs, and what is taken past its last line feed fewer
+// than 100 + block_bytes. They are constants, so that the code that uses
+// them needs no register for where they are, nor for how long an answer of
+// one digit is: 32-bit x86 has few registers to spare.
 using ShortAnswers = std::array<std::uint64_t, 256>;
 static_assert(100 + block_bytes <= std::tuple_size_v<ShortAnswers>);
 using AnswerBytes = std::array<char, sizeof(std::uint64_t)>;
 
-ShortAnswers MakeShortAnswers(const LineState& state) {
+constexpr ShortAnswers ShortAnswersFor(std::size_t line_end_size) {
   ShortAnswers answers{};
   for (std::size_t count = 0; count < answers.size(); ++count) {
     AnswerBytes bytes{};
-    bytes.back() = static_cast<char>(
-        WriteAnswer(bytes.data(), count, state, true) - bytes.data());
+    std::size_t size = 0;
+    for (std::size_t unit = count >= 100  ? 100
+                            : count >= 10 ? 10
+                                          : 1;
+         unit != 0; unit /= 10) {
+      bytes.at(size++) = static_cast<char>('0' + count / unit % 10);
+    }
+    if (line_end_size == 2) {
+      bytes.at(size++) = '\r';
+    }
+    bytes.at(size++) = '\n';
+    bytes.at(size++) = '>';
+    bytes.back() = static_cast<char>(size);
     answers.at(count) = std::bit_cast<std::uint64_t>(bytes);
   }
   return answers;
 }
+
+template <std::size_t line_end_size>
+constexpr ShortAnswers short_answers = ShortAnswersFor(line_end_size);
 
 // The length of an answer of ShortAnswers.
 std::size_t AnswerLength(std::uint64_t answer) {
@@ -169,13 +186,12 @@ bool MayEndAShortLine(const LineState& state, const Block& block) {
 // signs together, in one round of answers of one or two digits. The count
 // of a take past the last line feed is under 100 + block_bytes, the most
 // that the block's first line could have when it does not end here.
-template <typename Block>
-void AnswerFewLines(LineState& state, Block block,
-                    const ShortAnswers& short_answers) {
+template <std::size_t line_end_size, typename Block>
+void AnswerFewLines(LineState& state, Block block) {
   char* p = state.next_answer;
   for (std::size_t i = 0; i < few_lines_round; ++i) {
     const std::size_t answered = IfLineFeeds(block);
-    const std::uint64_t answer = short_answers[TakeLine(block)];
+    const std::uint64_t answer = short_answers<line_end_size>[TakeLine(block)];
     std::memcpy(p, &answer, sizeof answer);
     p += AnswerLength(answer) & answered;
   }
@@ -184,15 +200,15 @@ void AnswerFewLines(LineState& state, Block block,
 
 // Answers a block of lines of fewer than 10 signs together in rounds of
 // answers of one digit, each with a line end and a prompt.
-template <typename Block>
-void AnswerManyLines(LineState& state, Block block, std::uint32_t lines,
-                     const ShortAnswers& short_answers) {
-  const std::size_t one_digit = 1 + state.line_end_size + 1;
+template <std::size_t line_end_size, typename Block>
+void AnswerManyLines(LineState& state, Block block, std::uint32_t lines) {
+  constexpr std::size_t one_digit = 1 + line_end_size + 1;
   char* p = state.next_answer;
   state.next_answer += lines * one_digit;
   do {
     for (std::size_t i = 0; i < many_lines_round; ++i) {
-      std::memcpy(p, &short_answers[TakeLine(block)], sizeof(std::uint64_t));
+      std::memcpy(p, &short_answers<line_end_size>[TakeLine(block)],
+                  sizeof(std::uint64_t));
       p += one_digit;
     }
   } while (block.line_feed_bits != 0);
@@ -201,9 +217,8 @@ void AnswerManyLines(LineState& state, Block block, std::uint32_t lines,
 // Answers the lines that the block ends, as a mix of the ways above, and
 // moves the line's start past its last line feed. False after the empty
 // line.
-template <typename Block>
-bool AnswerBlock(LineState& state, const Block& block, std::string_view text,
-                 const ShortAnswers& short_answers) {
+template <std::size_t line_end_size, typename Block>
+bool AnswerBlock(LineState& state, const Block& block, std::string_view text) {
   const auto each_line = [&text](LineState& s, std::size_t line_feed,
                                  std::uint32_t count) {
     return AnswerLine(s, text, line_feed, count);
@@ -214,9 +229,9 @@ bool AnswerBlock(LineState& state, const Block& block, std::string_view text,
   const std::uint32_t count = SignsOfLinesEnded(block);
   const std::uint32_t lines = LinesEnded(block);
   if (lines <= few_lines_round && count < 100) {
-    AnswerFewLines(state, block, short_answers);
+    AnswerFewLines<line_end_size>(state, block);
   } else if (count < 10) {
-    AnswerManyLines(state, block, lines, short_answers);
+    AnswerManyLines<line_end_size>(state, block, lines);
   } else {
     return ReportEachLine(state, block, each_line);
   }
@@ -231,12 +246,12 @@ bool AnswerBlock(LineState& state, const Block& block, std::string_view text,
 
 // Answers the lines that text ends, and takes the part of a line after the
 // last line feed into what the line carries on to the next chunk.
-void AnswerChunk(Path path, std::string_view text, LineState& state,
-                 const ShortAnswers& short_answers) {
+template <std::size_t line_end_size>
+void AnswerChunk(Path path, std::string_view text, LineState& state) {
   state.line_start = 0;
-  const std::uint32_t open_count = CountSignsByBlock(
-      path, text, state, [&text, &short_answers](LineState& s, auto block) {
-        return AnswerBlock(s, block, text, short_answers);
+  const std::uint32_t open_count =
+      CountSignsByBlock(path, text, state, [&text](LineState& s, auto block) {
+        return AnswerBlock<line_end_size>(s, block, text);
       });
   if (!state.ended && state.line_start < text.size()) {
     state.carried_count += open_count;
@@ -321,7 +336,6 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
   LineState state;
   state.line_end_size = line_end.copy(state.after_count.data(), 2);
   state.after_count[state.line_end_size] = '>';
-  const ShortAnswers short_answers = MakeShortAnswers(state);
   state.next_answer = answers.data() + hint.copy(answers.data(), hint.size());
   state.next_answer += line_end.copy(state.next_answer, line_end.size());
   *state.next_answer++ = '>';
@@ -341,7 +355,11 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     unused = 0;
     const std::string_view text =
         TextBeforeCtrlZ(std::string_view(chunk.data(), size), in, unused);
-    AnswerChunk(path, text, state, short_answers);
+    if (state.line_end_size == 2) {
+      AnswerChunk<2>(path, text, state);
+    } else {
+      AnswerChunk<1>(path, text, state);
+    }
     if (state.ended) {
       unused = size - state.line_start;
     }

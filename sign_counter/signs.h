@@ -448,6 +448,35 @@ std::size_t SumLongLine(Tag tag, std::string_view whole_blocks, std::size_t at,
   return at;
 }
 
+// Where the processor has few registers, blocks are classified several at a
+// time and only then handed over, a batch at a time, so that the
+// classifying and the caller's work on the blocks are not done in one loop
+// that needs more registers than there are (on 32-bit x86, about a tenth
+// less time).
+inline constexpr std::size_t batch_blocks = sizeof(void*) >= 8 ? 1 : 16;
+
+// Classifies up to batch_blocks blocks of text from at, then hands them
+// over, as long as block_lines goes on; returns where it stopped.
+template <typename Tag, typename State, typename BlockFn>
+std::size_t HandOverBatch(Tag tag, std::string_view whole_blocks,
+                          std::size_t at, State& state, BlockFn& block_lines,
+                          Progress& progress, bool& going_on) {
+  std::array<std::array<BlockMask, 2>, batch_blocks> bits;
+  const std::size_t n =
+      std::min(batch_blocks, (whole_blocks.size() - at) / block_bytes);
+  for (std::size_t i = 0; i < n; ++i) {
+    const BlockBits<Tag> block =
+        ClassifyBlock(tag, whole_blocks.data() + at + i * block_bytes, 0, 0);
+    bits[i] = {block.sign_bits, block.line_feed_bits};
+  }
+  for (std::size_t i = 0; i < n && going_on; ++i, at += block_bytes) {
+    going_on = HandOver(
+        state, block_lines, progress,
+        BlockBits<Tag>{at, bits[i][0], bits[i][1], progress.count});
+  }
+  return at;
+}
+
 // The counting, written once for every path; see CountSignsByBlock.
 template <typename Tag, typename State, typename BlockFn>
 std::uint32_t CountBlocks(Tag tag, std::string_view text, State& state,
@@ -461,11 +490,14 @@ std::uint32_t CountBlocks(Tag tag, std::string_view text, State& state,
   while (going_on && at < whole_blocks.size()) {
     if (progress.blocks_without_line_feed >= long_line_blocks) {
       at = SumLongLine(tag, whole_blocks, at, progress);
-    } else {
+    } else if constexpr (batch_blocks == 1) {
       going_on =
           HandOver(local, block_lines, progress,
                    ClassifyBlock(tag, text.data() + at, at, progress.count));
       at += block_bytes;
+    } else {
+      at = HandOverBatch(tag, whole_blocks, at, local, block_lines, progress,
+                         going_on);
     }
   }
   if (going_on && at < text.size()) {
