@@ -223,7 +223,7 @@ bool AnswerBlock(LineState& state, const Block& block, std::string_view text) {
                                  std::uint32_t count) {
     return AnswerLine(s, text, line_feed, count);
   };
-  if (state.carried_length != 0 || MayEndAShortLine(state, block)) {
+  if (MayEndAShortLine(state, block)) {
     return ReportEachLine(state, block, each_line);
   }
   const std::uint32_t count = SignsOfLinesEnded(block);
@@ -244,15 +244,50 @@ bool AnswerBlock(LineState& state, const Block& block, std::string_view text) {
   return true;
 }
 
+// Answers the line that an earlier chunk began and text ends, if it ends
+// there; returns where the lines after it begin, or the end of text, where
+// the line goes on.
+std::size_t AnswerCarriedLine(Path path, std::string_view text,
+                              LineState& state) {
+  std::size_t line_feed = text.size();
+  const std::uint32_t count = CountSignsByBlock(
+      path, text, state, [&text, &line_feed](LineState& s, auto block) {
+        if (block.line_feed_bits == 0) {
+          return true;
+        }
+        line_feed = block.at + static_cast<std::size_t>(
+                                   std::countr_zero(block.line_feed_bits));
+        s.line_start = 0;
+        AnswerLine(s, text, line_feed, TakeLine(block));
+        return false;
+      });
+  if (line_feed == text.size()) {
+    state.carried_count += count;
+    state.carried_length += text.size();
+    state.carried_last = text.back();
+    return line_feed;
+  }
+  return line_feed + 1;
+}
+
 // Answers the lines that text ends, and takes the part of a line after the
-// last line feed into what the line carries on to the next chunk.
+// last line feed into what the line carries on to the next chunk. A line
+// carried from an earlier chunk is answered first, on its own, so that the
+// blocks need not ask whether their first line is one.
 template <std::size_t line_end_size>
 void AnswerChunk(Path path, std::string_view text, LineState& state) {
+  const std::size_t from =
+      state.carried_length != 0 ? AnswerCarriedLine(path, text, state) : 0;
+  if (state.ended || from == text.size()) {
+    return;
+  }
+  const std::string_view lines = text.substr(from);
   state.line_start = 0;
   const std::uint32_t open_count =
-      CountSignsByBlock(path, text, state, [&text](LineState& s, auto block) {
-        return AnswerBlock<line_end_size>(s, block, text);
+      CountSignsByBlock(path, lines, state, [&lines](LineState& s, auto block) {
+        return AnswerBlock<line_end_size>(s, block, lines);
       });
+  state.line_start += from;
   if (!state.ended && state.line_start < text.size()) {
     state.carried_count += open_count;
     state.carried_length += text.size() - state.line_start;
