@@ -41,7 +41,8 @@ bool CanRun(Path path) {
              __builtin_cpu_supports("popcnt");
     case Path::avx2:
       return __builtin_cpu_supports("avx2") &&
-             __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+             __builtin_cpu_supports("popcnt") &&
+             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("lzcnt");
   }
   return false;
 #else

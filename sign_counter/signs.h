@@ -46,7 +46,8 @@ int CountSigns(std::string line);
 
 // The ways of counting, one for each instruction set that the counting is
 // compiled for: plain C++, which every build has, and on x86 SSE2, SSSE3
-// with POPCNT, and AVX2 (with POPCNT and BMI1).
+// with POPCNT, and AVX2 (with POPCNT, BMI1 and LZCNT, which every processor
+// with AVX2 has).
 enum class Path { portable, sse2, ssse3, avx2 };
 
 // Every path, from the slowest to the fastest.
@@ -470,9 +471,9 @@ std::size_t HandOverBatch(Tag tag, std::string_view whole_blocks,
     bits[i] = {block.sign_bits, block.line_feed_bits};
   }
   for (std::size_t i = 0; i < n && going_on; ++i, at += block_bytes) {
-    going_on = HandOver(
-        state, block_lines, progress,
-        BlockBits<Tag>{at, bits[i][0], bits[i][1], progress.count});
+    going_on =
+        HandOver(state, block_lines, progress,
+                 BlockBits<Tag>{at, bits[i][0], bits[i][1], progress.count});
   }
   return at;
 }
@@ -552,7 +553,7 @@ template <typename State, typename BlockFn>
 }
 
 template <typename State, typename BlockFn>
-[[gnu::target("avx2,popcnt,bmi"), gnu::flatten]] std::uint32_t
+[[gnu::target("avx2,popcnt,bmi,lzcnt"), gnu::flatten]] std::uint32_t
 CountSignsByBlock(Avx2 tag, std::string_view text, State& state,
                   BlockFn block_lines) {
   return sign_detail::CountBlocks(tag, text, state, block_lines);
