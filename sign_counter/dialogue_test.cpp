@@ -110,22 +110,24 @@ TYPED_TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
 
 // The answers that the dialogue owes text, worked out the plain way: each
 // line by its own count, up to the first empty one (a CR before the LF is
-// the line end's) or the end of the input, answered as the empty line.
-std::string PlainAnswers(std::string_view text) {
+// the line end's) or the end of the input, answered as the empty line. Each
+// answer ends with line_end.
+std::string PlainAnswers(std::string_view text, const std::string& line_end) {
   std::string answers;
   for (std::size_t start = 0;;) {
     const std::size_t line_feed = text.find('\n', start);
     std::string line(text.substr(start, line_feed - start));
     if (line_feed == std::string_view::npos) {
       if (!line.empty()) {
-        answers += ">" + std::to_string(CountSigns(line)) + "\n";
+        answers += ">" + std::to_string(CountSigns(line)) + line_end;
       }
-      return answers + ">0\n";
+      answers += ">0";
+      return answers + line_end;
     }
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    answers += '>' + std::to_string(CountSigns(line)) + '\n';
+    answers += '>' + std::to_string(CountSigns(line)) + line_end;
     if (line.empty()) {
       return answers;
     }
@@ -135,7 +137,9 @@ std::string PlainAnswers(std::string_view text) {
 
 TYPED_TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
   // Lines of one byte to a few hundred, with CR LF ends or LF, with from
-  // none to more than 100 signs, over several reads' worth of input.
+  // none to more than 100 signs, over several reads' worth of input; the
+  // answers end with LF, or in every other sample with CR LF, as a Windows
+  // pipe or file gets them.
   std::mt19937 random(26);
   std::uniform_int_distribution<std::size_t> length(1, 300);
   std::uniform_int_distribution<int> density(0, 10);
@@ -168,11 +172,14 @@ TYPED_TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
       text += (sample % 4 == 0 ? "\r\n" : "\n") + text.substr(0, 99);
     }
     SCOPED_TRACE(sample);
+    const std::string line_end = sample % 2 == 0 ? "\n" : "\r\n";
     std::istringstream in(text);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(WithHint<TypeParam::value>(in, out, err), 0);
-    EXPECT_EQ(out.str(), hint + PlainAnswers(text));
+    EXPECT_EQ(RunDialogue(in, out, err, TypeParam::value, leave_hint, line_end),
+              0);
+    EXPECT_EQ(out.str(), hint.substr(0, hint.size() - 1) + line_end +
+                             PlainAnswers(text, line_end));
     EXPECT_EQ(err.str(), "");
   }
 }

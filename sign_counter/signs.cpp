@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(SIGNS_X86)
+#include <cpuid.h>
+#endif
+
 int CountSigns(std::string line) {
   return static_cast<int>(std::count_if(line.begin(), line.end(), IsSign));
 }
@@ -27,6 +31,23 @@ std::optional<Path> PathNamed(std::string_view name) {
   return std::nullopt;
 }
 
+#if defined(SIGNS_X86)
+namespace {
+
+// Whether the processor has LZCNT, which not every compiler's
+// __builtin_cpu_supports names: bit 5 of ECX in CPUID's leaf 0x80000001.
+bool HasLzcnt() {
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
+  return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 &&
+         (ecx & bit_LZCNT) != 0;
+}
+
+}  // namespace
+#endif
+
 bool CanRun(Path path) {
 #if defined(SIGNS_X86)
   // The processor's features, which for AVX also say that the system saves
@@ -42,7 +63,7 @@ bool CanRun(Path path) {
     case Path::avx2:
       return __builtin_cpu_supports("avx2") &&
              __builtin_cpu_supports("popcnt") &&
-             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("lzcnt");
+             __builtin_cpu_supports("bmi") && HasLzcnt();
   }
   return false;
 #else

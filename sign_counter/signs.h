@@ -382,8 +382,11 @@ struct Progress {
 // After this many blocks in a row with no line feed, a line is taken for a
 // long one, whose blocks are only added up until its line feed. Sooner
 // would put the lines of usual text, a few dozen bytes, half in and half out
-// of that loop, which costs a mispredicted branch a line.
-inline constexpr std::uint32_t long_line_bytes = 96;
+// of that loop, which costs a mispredicted branch a line. Where blocks are
+// classified in batches (see batch_blocks), a long line ends its batch, and
+// what was classified past it is classified again: later there, so that
+// the lines of everyday text, up to a couple of hundred bytes, seldom do.
+inline constexpr std::uint32_t long_line_bytes = sizeof(void*) >= 8 ? 96 : 192;
 inline constexpr std::uint32_t long_line_blocks =
     (long_line_bytes + block_bytes - 1) / block_bytes;
 
@@ -457,7 +460,8 @@ std::size_t SumLongLine(Tag tag, std::string_view whole_blocks, std::size_t at,
 inline constexpr std::size_t batch_blocks = sizeof(void*) >= 8 ? 1 : 16;
 
 // Classifies up to batch_blocks blocks of text from at, then hands them
-// over, as long as block_lines goes on; returns where it stopped.
+// over, as long as block_lines goes on and no long line begins; returns
+// where it stopped.
 template <typename Tag, typename State, typename BlockFn>
 std::size_t HandOverBatch(Tag tag, std::string_view whole_blocks,
                           std::size_t at, State& state, BlockFn& block_lines,
@@ -470,7 +474,9 @@ std::size_t HandOverBatch(Tag tag, std::string_view whole_blocks,
         ClassifyBlock(tag, whole_blocks.data() + at + i * block_bytes, 0, 0);
     bits[i] = {block.sign_bits, block.line_feed_bits};
   }
-  for (std::size_t i = 0; i < n && going_on; ++i, at += block_bytes) {
+  for (std::size_t i = 0; i < n && going_on &&
+                          progress.blocks_without_line_feed < long_line_blocks;
+       ++i, at += block_bytes) {
     going_on =
         HandOver(state, block_lines, progress,
                  BlockBits<Tag>{at, bits[i][0], bits[i][1], progress.count});
