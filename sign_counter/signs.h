@@ -410,11 +410,9 @@ template <typename Tag, typename State, typename BlockFn>
 bool HandOver(State& state, BlockFn& block_lines, Progress& progress,
               const BlockBits<Tag>& block) {
   const BlockMask through_last = ThroughLastLineFeed(block.line_feed_bits);
-  // All ones when the block has no line feed, else none: bit 0 of the bits
-  // through the last line feed is set when there is one. Worked out without
-  // a comparison, which the compiler may make a mispredicted branch.
-  const std::uint32_t no_line_feed =
-      static_cast<std::uint32_t>(through_last & 1) - 1;
+  // All ones when the block has no line feed: bit 0 of the bits through the
+  // last line feed is set when it has one.
+  const auto no_line_feed = ~AllOnesIf<std::uint32_t>((through_last & 1) != 0);
   progress.count = (progress.count & no_line_feed) +
                    Bits(Tag{}, block.sign_bits & ~through_last);
   progress.blocks_without_line_feed =
