@@ -295,6 +295,25 @@ void AnswerChunk(Path path, std::string_view text, LineState& state) {
   }
 }
 
+// The same, with the line end that state has.
+void AnswerChunk(Path path, std::string_view text, LineState& state) {
+  if (state.line_end_size == 2) {
+    AnswerChunk<2>(path, text, state);
+  } else {
+    AnswerChunk<1>(path, text, state);
+  }
+}
+
+// Answers the end of the input (or of the output): a last line without a
+// line feed like any other, then the end itself as the empty line.
+void AnswerTheEnd(LineState& state) {
+  if (state.carried_length > 0) {
+    state.next_answer =
+        WriteAnswer(state.next_answer, state.carried_count, state, true);
+  }
+  state.next_answer = WriteAnswer(state.next_answer, 0, state, false);
+}
+
 // Moves the next piece of input into chunk and returns its size, 0 once the
 // input has ended or could not be read; a read error is said in failure.
 //
@@ -345,13 +364,14 @@ std::string_view TextBeforeCtrlZ(std::string_view text, std::istream& in,
   return text.substr(0, mark);
 }
 
-// Leaves an input that can be sought, a file, just past the last byte used:
-// unused bytes before where its stream buffer stands. Asked where it is, a
-// file stream buffer may answer without moving the file itself, so the file
-// is sent there too. On POSIX systems pipes and terminals cannot be sought:
-// both calls fail and change nothing. On Windows a seek on a pipe succeeds
-// and does no harm, since reads from a pipe ignore the position; a console
-// is never sought (it has a stream buffer of its own).
+// Moves a file given as input back to just after the last byte used, unused
+// bytes before where its stream buffer stands, so that what reads the file
+// next goes on from there. A file stream buffer asked where it stands may
+// answer without moving the file, so the file is then sent there. Pipes and
+// terminals cannot be sought on POSIX systems: both calls fail and change
+// nothing. On Windows a seek on a pipe succeeds and does no harm, since
+// reads from a pipe ignore the position; a console has a stream buffer of
+// its own and is never sought.
 void GiveBack(std::streambuf& buf, std::size_t unused) {
   const std::streampos here =
       buf.pubseekoff(-static_cast<std::streamoff>(unused), std::ios_base::cur,
@@ -390,25 +410,15 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
     unused = 0;
     const std::string_view text =
         TextBeforeCtrlZ(std::string_view(chunk.data(), size), in, unused);
-    if (state.line_end_size == 2) {
-      AnswerChunk<2>(path, text, state);
-    } else {
-      AnswerChunk<1>(path, text, state);
-    }
+    AnswerChunk(path, text, state);
     if (state.ended) {
       unused = size - state.line_start;
     }
   }
   if (!state.ended && failure.empty()) {
-    // The input has ended (or the output has failed). A last line without a
-    // line feed is answered like any other; the end of the input is then
-    // answered as the empty line. After a read error neither is: the line
-    // cut off by it was not read whole, and the end was never reached.
-    if (state.carried_length > 0) {
-      state.next_answer =
-          WriteAnswer(state.next_answer, state.carried_count, state, true);
-    }
-    state.next_answer = WriteAnswer(state.next_answer, 0, state, false);
+    // After a read error the line cut off by it was not read whole, and the
+    // end was never reached: neither is answered.
+    AnswerTheEnd(state);
   }
   Send(out, answers, state);
   if (!out.flush() && failure.empty()) {
