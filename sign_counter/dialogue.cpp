@@ -61,9 +61,15 @@ struct LineState {
   char* next_answer = nullptr;
   std::array<char, 4> after_count{};  // the line end (LF or CR LF), '>'
   std::size_t line_end_size = 0;
-  std::size_t line_start = 0;
+  // The line feeds of the last block answered, or as though one were just
+  // before the lines of a chunk, which begin a line: enough to tell a line
+  // of no byte or one.
+  BlockMask feeds_before = 0;
+  std::size_t used = 0;  // once ended, the chunk's bytes up to the empty line
   std::uint64_t carried_count = 0;
-  std::uint64_t carried_length = 0;  // 0 when no line is carried
+  // 0 when no line is carried; exact up to 2, which is all that it takes to
+  // tell the empty line.
+  std::uint64_t carried_length = 0;
   char carried_last = '\0';
   bool ended = false;  // the empty line has been answered
 };
@@ -147,39 +153,43 @@ std::size_t IfLineFeeds(const Block& block) {
   return AllOnesIf<std::size_t>(block.line_feed_bits != 0);
 }
 
-// Answers the line that ends at the line feed at line_feed of text, with the
-// count of its signs in this chunk: so the lines are answered that may be
-// the empty line, that began in an earlier chunk, or that have many signs.
-// False after the empty line.
-bool AnswerLine(LineState& state, std::string_view text, std::size_t line_feed,
-                std::uint32_t count) {
-  const std::size_t here = line_feed - state.line_start;  // in this chunk
-  state.line_start = line_feed + 1;
-  const std::uint64_t length = state.carried_length + here;
-  // A CR just before the LF belongs to the line end, so that CR LF line ends
-  // read as the C runtime's text mode reads them.
-  const char last = here != 0 ? text[line_feed - 1] : state.carried_last;
-  state.ended = length == 0 || (length == 1 && last == '\r');
-  state.next_answer = WriteAnswer(
-      state.next_answer, state.carried_count + count, state, !state.ended);
+// Answers a line with count signs in this chunk, and those that earlier
+// chunks carry; the line is empty or not, and its line feed is at
+// line_feed. So the lines are answered that may be the empty line, that
+// began in an earlier chunk, or that have many signs. False after the empty
+// line.
+bool AnswerLine(LineState& state, std::uint32_t count, bool empty,
+                std::size_t line_feed) {
+  state.ended = empty;
+  state.used = line_feed + 1;
+  state.next_answer = WriteAnswer(state.next_answer,
+                                  state.carried_count + count, state, !empty);
   state.carried_count = 0;
   state.carried_length = 0;
-  return !state.ended;
+  return !empty;
 }
 
-// Whether the block may end a line of no byte or of one, which may be a CR
-// and so the empty line: a line feed one or two bytes after another, or
-// after the start of the line.
+// Whether the line that ends at the line feed at line_feed of text, which
+// begins a line, is the empty line: no byte, or one CR. A CR just before
+// the LF belongs to the line end, so that CR LF line ends read as the C
+// runtime's text mode reads them.
+bool EndsEmptyLine(std::string_view text, std::size_t line_feed) {
+  const auto line_feed_at = [&text, line_feed](std::size_t back) {
+    return line_feed < back || text[line_feed - back] == '\n';
+  };
+  return line_feed_at(1) || (text[line_feed - 1] == '\r' && line_feed_at(2));
+}
+
+// Whether the block may end a line of no byte or of one, and so the empty
+// line: a line feed one or two bytes after another, in the block or at the
+// end of the one before it.
 template <typename Block>
 bool MayEndAShortLine(const LineState& state, const Block& block) {
+  constexpr std::size_t last = block_bytes - 1;
   const BlockMask feeds = block.line_feed_bits;
-  // The first line feed, or the block's last byte when it has none, so that
-  // countr_zero need not test for 0 (see ThroughLastLineFeed).
-  constexpr BlockMask last_byte = BlockMask{1} << (block_bytes - 1);
-  const std::size_t first =
-      block.at + static_cast<std::size_t>(std::countr_zero(feeds | last_byte));
-  return (feeds & (feeds << 1 | feeds << 2)) != 0 ||
-         first - state.line_start < 2;
+  const BlockMask before = state.feeds_before;
+  return (feeds & (feeds << 1 | before >> last | feeds << 2 |
+                   before >> (last - 1))) != 0;
 }
 
 // Answers a block that ends at most few_lines_round lines, of fewer than 100
@@ -214,34 +224,38 @@ void AnswerManyLines(LineState& state, Block block, std::uint32_t lines) {
   } while (block.line_feed_bits != 0);
 }
 
-// Answers the lines that the block ends, as a mix of the ways above, and
-// moves the line's start past its last line feed. False after the empty
-// line.
+// Answers the lines that the block ends, as a mix of the ways above. False
+// after the empty line.
 template <std::size_t line_end_size, typename Block>
 bool AnswerBlock(LineState& state, const Block& block, std::string_view text) {
-  const auto each_line = [&text](LineState& s, std::size_t line_feed,
-                                 std::uint32_t count) {
-    return AnswerLine(s, text, line_feed, count);
-  };
-  if (MayEndAShortLine(state, block)) {
-    return ReportEachLine(state, block, each_line);
-  }
+  const bool short_line = MayEndAShortLine(state, block);
+  state.feeds_before = block.line_feed_bits;
   const std::uint32_t count = SignsOfLinesEnded(block);
   const std::uint32_t lines = LinesEnded(block);
-  if (lines <= few_lines_round && count < 100) {
+  if (!short_line && lines <= few_lines_round && count < 100) {
     AnswerFewLines<line_end_size>(state, block);
-  } else if (count < 10) {
-    AnswerManyLines<line_end_size>(state, block, lines);
-  } else {
-    return ReportEachLine(state, block, each_line);
+    return true;
   }
-  // The line after the block's last line feed, when it has one.
-  const std::size_t after_last =
-      block.at + block_bytes -
-      static_cast<std::size_t>(std::countl_zero(block.line_feed_bits | 1));
-  const std::size_t moved = IfLineFeeds(block);
-  state.line_start = (after_last & moved) | (state.line_start & ~moved);
-  return true;
+  if (!short_line && count < 10) {
+    AnswerManyLines<line_end_size>(state, block, lines);
+    return true;
+  }
+  auto each_line = [&text](LineState& s, std::size_t line_feed,
+                           std::uint32_t signs_of_line) {
+    return AnswerLine(s, signs_of_line, EndsEmptyLine(text, line_feed),
+                      line_feed);
+  };
+  return ReportEachLine(state, block, each_line);
+}
+
+// The length of the line that goes on after the last line feed of lines,
+// which begin a line: exact up to 2 (see LineState).
+std::uint64_t OpenLength(std::string_view lines) {
+  const std::size_t n = lines.size();
+  if (lines[n - 1] == '\n') {
+    return 0;
+  }
+  return n == 1 || lines[n - 2] == '\n' ? 1 : 2;
 }
 
 // Answers the line that an earlier chunk began and text ends, if it ends
@@ -257,8 +271,10 @@ std::size_t AnswerCarriedLine(Path path, std::string_view text,
         }
         line_feed = block.at + static_cast<std::size_t>(
                                    std::countr_zero(block.line_feed_bits));
-        s.line_start = 0;
-        AnswerLine(s, text, line_feed, TakeLine(block));
+        const std::uint64_t length = s.carried_length + line_feed;
+        const char last = line_feed != 0 ? text[line_feed - 1] : s.carried_last;
+        AnswerLine(s, TakeLine(block),
+                   length == 0 || (length == 1 && last == '\r'), line_feed);
         return false;
       });
   if (line_feed == text.size()) {
@@ -282,17 +298,18 @@ void AnswerChunk(Path path, std::string_view text, LineState& state) {
     return;
   }
   const std::string_view lines = text.substr(from);
-  state.line_start = 0;
+  state.feeds_before = BlockMask{1} << (block_bytes - 1);
   const std::uint32_t open_count =
       CountSignsByBlock(path, lines, state, [&lines](LineState& s, auto block) {
         return AnswerBlock<line_end_size>(s, block, lines);
       });
-  state.line_start += from;
-  if (!state.ended && state.line_start < text.size()) {
-    state.carried_count += open_count;
-    state.carried_length += text.size() - state.line_start;
-    state.carried_last = text.back();
+  if (state.ended) {
+    state.used += from;
+    return;
   }
+  state.carried_count += open_count;
+  state.carried_length = OpenLength(lines);
+  state.carried_last = text.back();
 }
 
 // The same, with the line end that state has.
@@ -412,7 +429,7 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
         TextBeforeCtrlZ(std::string_view(chunk.data(), size), in, unused);
     AnswerChunk(path, text, state);
     if (state.ended) {
-      unused = size - state.line_start;
+      unused = size - state.used;
     }
   }
   if (!state.ended && failure.empty()) {

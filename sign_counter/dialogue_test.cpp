@@ -84,13 +84,17 @@ TYPED_TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
       {"a CR elsewhere stays", "\ra\n\r\n", ">0\n>0\n", ""},
       {"a CR at the very end", "\r", ">0\n>0\n", ""},
   });
-  // Where in the text the empty line lies makes no difference.
+  // Where in the text the empty line, or a line of one byte, lies makes no
+  // difference.
   for (std::size_t at = 0; at < 2 * block_bytes; ++at) {
     SCOPED_TRACE(at);
-    testing_streams::ExpectDialogue(
-        WithHint<TypeParam::value>,
-        std::string(1, 'a') + std::string(at, '.') + "\n\r\nnot read",
-        {hint + ">" + std::to_string(at) + "\n>0\n", "not read", 0, ""});
+    const std::string before = std::string(1, 'a') + std::string(at, '.');
+    const std::string count = '>' + std::to_string(at) + '\n';
+    ExpectDialogues<TypeParam::value>({
+        {"CR LF", before + "\n\r\nnot read", count + ">0\n", "not read"},
+        {"LF", before + "\n\nnot read", count + ">0\n", "not read"},
+        {"one byte", before + "\n,\n\n", count + ">1\n>0\n", ""},
+    });
   }
 }
 
