@@ -377,6 +377,7 @@ namespace sign_detail {
 struct Progress {
   std::uint32_t count = 0;
   std::uint32_t blocks_without_line_feed = 0;
+  bool sparse = false;  // where batches are taken, see HandOverBatch
 };
 
 // After this many blocks in a row with no line feed, a line is taken for a
@@ -457,9 +458,76 @@ std::size_t SumLongLine(Tag tag, std::string_view whole_blocks, std::size_t at,
 // less time).
 inline constexpr std::size_t batch_blocks = sizeof(void*) >= 8 ? 1 : 16;
 
+// After a batch with this many blocks without a line feed, the next is
+// taken as a sparse one (see HandOverBatch).
+inline constexpr std::uint32_t sparse_blocks = batch_blocks / 4;
+
+// Hands over a batch's n blocks of text from at, with the bits, as long as
+// block_lines goes on and no long line begins; returns where it stopped.
+template <typename Tag, typename State, typename BlockFn>
+std::size_t HandOverEveryBlock(
+    std::size_t at, std::size_t n,
+    const std::array<std::array<BlockMask, 2>, batch_blocks>& bits,
+    State& state, BlockFn& block_lines, Progress& progress, bool& going_on) {
+  std::uint32_t without = 0;
+  for (std::size_t i = 0; i < n && going_on &&
+                          progress.blocks_without_line_feed < long_line_blocks;
+       ++i, at += block_bytes) {
+    without += bits[i][1] == 0 ? 1 : 0;
+    going_on =
+        HandOver(state, block_lines, progress,
+                 BlockBits<Tag>{at, bits[i][0], bits[i][1], progress.count});
+  }
+  progress.sparse = without >= sparse_blocks;
+  return at;
+}
+
+// The same, for a batch in which many blocks have no line feed (lines of a
+// few blocks each): only those with one are handed over, with the signs of
+// those before them, and the others cost little more than their
+// classifying.
+template <typename Tag, typename State, typename BlockFn>
+std::size_t HandOverSomeBlocks(
+    std::size_t at, std::size_t n,
+    const std::array<std::array<BlockMask, 2>, batch_blocks>& bits,
+    State& state, BlockFn& block_lines, Progress& progress, bool& going_on) {
+  // The signs of the blocks before each, in the batch, and a bit for each
+  // with a line feed, up to where a long line begins.
+  std::array<std::uint32_t, batch_blocks + 1> signs_before;
+  signs_before[0] = 0;
+  std::uint32_t with_line_feeds = 0;
+  std::uint32_t blocks_without_line_feed = progress.blocks_without_line_feed;
+  std::size_t end = 0;
+  for (; end < n && blocks_without_line_feed < long_line_blocks; ++end) {
+    signs_before[end + 1] = signs_before[end] + Bits(Tag{}, bits[end][0]);
+    const bool has_line_feed = bits[end][1] != 0;
+    with_line_feeds |= std::uint32_t{has_line_feed} << end;
+    blocks_without_line_feed = (blocks_without_line_feed + 1) &
+                               ~AllOnesIf<std::uint32_t>(has_line_feed);
+  }
+  progress.sparse =
+      end - static_cast<std::size_t>(std::popcount(with_line_feeds)) >=
+      sparse_blocks;
+  std::size_t next = 0;  // the block after the last one handed over
+  for (; with_line_feeds != 0 && going_on;
+       with_line_feeds &= with_line_feeds - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(with_line_feeds));
+    // The signs of the blocks passed over go to the line they are in.
+    progress.count += signs_before[i] - signs_before[next];
+    going_on = HandOver(state, block_lines, progress,
+                        BlockBits<Tag>{at + i * block_bytes, bits[i][0],
+                                       bits[i][1], progress.count});
+    next = i + 1;
+  }
+  progress.count += signs_before[end] - signs_before[next];
+  progress.blocks_without_line_feed = blocks_without_line_feed;
+  return at + end * block_bytes;
+}
+
 // Classifies up to batch_blocks blocks of text from at, then hands them
 // over, as long as block_lines goes on and no long line begins; returns
-// where it stopped.
+// where it stopped. Whether the batch is taken as a sparse one depends on
+// the batch before, which text of a kind makes the same for most batches.
 template <typename Tag, typename State, typename BlockFn>
 std::size_t HandOverBatch(Tag tag, std::string_view whole_blocks,
                           std::size_t at, State& state, BlockFn& block_lines,
@@ -472,14 +540,12 @@ std::size_t HandOverBatch(Tag tag, std::string_view whole_blocks,
         ClassifyBlock(tag, whole_blocks.data() + at + i * block_bytes, 0, 0);
     bits[i] = {block.sign_bits, block.line_feed_bits};
   }
-  for (std::size_t i = 0; i < n && going_on &&
-                          progress.blocks_without_line_feed < long_line_blocks;
-       ++i, at += block_bytes) {
-    going_on =
-        HandOver(state, block_lines, progress,
-                 BlockBits<Tag>{at, bits[i][0], bits[i][1], progress.count});
+  if (progress.sparse) {
+    return HandOverSomeBlocks<Tag>(at, n, bits, state, block_lines, progress,
+                                   going_on);
   }
-  return at;
+  return HandOverEveryBlock<Tag>(at, n, bits, state, block_lines, progress,
+                                 going_on);
 }
 
 // The counting, written once for every path; see CountSignsByBlock.
