@@ -137,12 +137,17 @@ inline std::uint32_t Bits(Portable, BlockMask x) {
 using PortableLanes = std::uint32_t;
 inline constexpr std::size_t LaneLimit(Portable) { return 1 << 16; }
 
-// Adds the part's signs to lanes; returns the bits of its line feeds.
-inline std::uint32_t AddPartLanes(Portable, const char* p,
-                                  PortableLanes& lanes) {
+// Adds the part's signs to lanes, and its line feeds to line_feeds, lanes
+// of the same kind that AnyLineFeed tests.
+inline void AddPartLanes(Portable, const char* p, PortableLanes& lanes,
+                         PortableLanes& line_feeds) {
   const PartBits bits = ClassifyPart(Portable{}, p);
   lanes += Bits(Portable{}, bits.sign_bits);
-  return bits.line_feed_bits;
+  line_feeds |= bits.line_feed_bits;
+}
+
+inline bool AnyLineFeed(Portable, PortableLanes line_feeds) {
+  return line_feeds != 0;
 }
 
 inline std::uint32_t LaneSum(Portable, const PortableLanes& lanes) {
@@ -172,7 +177,10 @@ concept SixteenBytePath = std::same_as<Tag, Sse2> || std::same_as<Tag, Ssse3>;
 
 // The signs by their two nibbles: every sign has a high nibble of 2 or 3,
 // and a table for each nibble says which of the two it may be (bit 0 for 2,
-// bit 1 for 3), so two lookups and an AND find all ten.
+// bit 1 for 3), so two lookups and an AND find all ten. The low nibble's
+// lookup takes the byte itself: it gives 0 for a byte of 0x80 or above,
+// which is never a sign, and the table's entry for the low nibble for any
+// other.
 alignas(16) inline constexpr std::array<char, 16> low_nibbles = {
     0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 2, 2, 1, 1, 1, 2};
 alignas(16) inline constexpr std::array<char, 16> high_nibbles = {
@@ -185,8 +193,7 @@ alignas(16) inline constexpr std::array<char, 16> high_nibbles = {
 // As SignLanes for SSE2, by nibbles.
 [[gnu::target("ssse3")]] inline __m128i SignLanes(Ssse3, __m128i bytes) {
   const __m128i nibble = _mm_set1_epi8(0x0F);
-  const __m128i low = _mm_shuffle_epi8(Load16(low_nibbles.data()),
-                                       _mm_and_si128(bytes, nibble));
+  const __m128i low = _mm_shuffle_epi8(Load16(low_nibbles.data()), bytes);
   const __m128i high =
       _mm_shuffle_epi8(Load16(high_nibbles.data()),
                        _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
@@ -219,13 +226,19 @@ constexpr std::size_t LaneLimit(Tag) {
 }
 
 template <SixteenBytePath Tag>
-[[gnu::target("sse2")]] inline std::uint32_t AddPartLanes(Tag tag,
-                                                          const char* p,
-                                                          __m128i& lanes) {
+[[gnu::target("sse2")]] inline void AddPartLanes(Tag tag, const char* p,
+                                                 __m128i& lanes,
+                                                 __m128i& line_feeds) {
   const __m128i bytes = Load16(p);
   lanes = _mm_sub_epi8(lanes, SignLanes(tag, bytes));
-  return static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  line_feeds =
+      _mm_or_si128(line_feeds, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+}
+
+template <SixteenBytePath Tag>
+[[gnu::target("sse2")]] inline bool AnyLineFeed(Tag,
+                                                const __m128i& line_feeds) {
+  return _mm_movemask_epi8(line_feeds) != 0;
 }
 
 template <SixteenBytePath Tag>
@@ -247,8 +260,7 @@ inline constexpr std::size_t PartBytes(Avx2) { return 32; }
   const __m256i high_table =
       _mm256_broadcastsi128_si256(Load16(high_nibbles.data()));
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i low =
-      _mm256_shuffle_epi8(low_table, _mm256_and_si256(bytes, nibble));
+  const __m256i low = _mm256_shuffle_epi8(low_table, bytes);
   const __m256i high = _mm256_shuffle_epi8(
       high_table, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
   return _mm256_cmpgt_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
@@ -268,13 +280,18 @@ inline constexpr std::size_t PartBytes(Avx2) { return 32; }
 
 inline constexpr std::size_t LaneLimit(Avx2) { return UINT8_MAX; }
 
-[[gnu::target("avx2")]] inline std::uint32_t AddPartLanes(Avx2 tag,
-                                                          const char* p,
-                                                          __m256i& lanes) {
+[[gnu::target("avx2")]] inline void AddPartLanes(Avx2 tag, const char* p,
+                                                 __m256i& lanes,
+                                                 __m256i& line_feeds) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   lanes = _mm256_sub_epi8(lanes, SignLanes(tag, bytes));
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))));
+  line_feeds = _mm256_or_si256(
+      line_feeds, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')));
+}
+
+[[gnu::target("avx2")]] inline bool AnyLineFeed(Avx2,
+                                                const __m256i& line_feeds) {
+  return _mm256_testz_si256(line_feeds, line_feeds) == 0;
 }
 
 [[gnu::target("avx2")]] inline std::uint32_t LaneSum(Avx2,
@@ -435,13 +452,12 @@ std::size_t SumLongLine(Tag tag, std::string_view whole_blocks, std::size_t at,
   Lanes<Tag> lanes{};
   for (; at < run_end; at += block_bytes) {
     Lanes<Tag> with_block = lanes;
-    BlockMask line_feed_bits = 0;
+    Lanes<Tag> line_feeds{};
     for (std::size_t part = 0; part < block_bytes; part += PartBytes(tag)) {
-      line_feed_bits |= BlockMask{AddPartLanes(
-                            tag, whole_blocks.data() + at + part, with_block)}
-                        << part;
+      AddPartLanes(tag, whole_blocks.data() + at + part, with_block,
+                   line_feeds);
     }
-    if (line_feed_bits != 0) {
+    if (AnyLineFeed(tag, line_feeds)) {
       progress.blocks_without_line_feed = 0;
       break;
     }
