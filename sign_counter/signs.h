@@ -501,28 +501,30 @@ std::size_t HandOverEveryBlock(
 // The same, for a batch in which many blocks have no line feed (lines of a
 // few blocks each): only those with one are handed over, with the signs of
 // those before them, and the others cost little more than their
-// classifying.
+// classifying. A long line that begins in the batch is added up only from
+// the next.
 template <typename Tag, typename State, typename BlockFn>
 std::size_t HandOverSomeBlocks(
     std::size_t at, std::size_t n,
     const std::array<std::array<BlockMask, 2>, batch_blocks>& bits,
     State& state, BlockFn& block_lines, Progress& progress, bool& going_on) {
   // The signs of the blocks before each, in the batch, and a bit for each
-  // with a line feed, up to where a long line begins.
+  // with a line feed.
   std::array<std::uint32_t, batch_blocks + 1> signs_before;
   signs_before[0] = 0;
   std::uint32_t with_line_feeds = 0;
-  std::uint32_t blocks_without_line_feed = progress.blocks_without_line_feed;
-  std::size_t end = 0;
-  for (; end < n && blocks_without_line_feed < long_line_blocks; ++end) {
-    signs_before[end + 1] = signs_before[end] + Bits(Tag{}, bits[end][0]);
-    const bool has_line_feed = bits[end][1] != 0;
-    with_line_feeds |= std::uint32_t{has_line_feed} << end;
-    blocks_without_line_feed = (blocks_without_line_feed + 1) &
-                               ~AllOnesIf<std::uint32_t>(has_line_feed);
+  for (std::size_t i = 0; i < n; ++i) {
+    signs_before[i + 1] = signs_before[i] + Bits(Tag{}, bits[i][0]);
+    with_line_feeds |= std::uint32_t{bits[i][1] != 0} << i;
   }
+  const auto last_line_feed_block =
+      static_cast<std::size_t>(std::bit_width(with_line_feeds));
+  const std::uint32_t blocks_without_line_feed =
+      with_line_feeds != 0
+          ? static_cast<std::uint32_t>(n - last_line_feed_block)
+          : progress.blocks_without_line_feed + static_cast<std::uint32_t>(n);
   progress.sparse =
-      end - static_cast<std::size_t>(std::popcount(with_line_feeds)) >=
+      n - static_cast<std::size_t>(std::popcount(with_line_feeds)) >=
       sparse_blocks;
   std::size_t next = 0;  // the block after the last one handed over
   for (; with_line_feeds != 0 && going_on;
@@ -535,9 +537,9 @@ std::size_t HandOverSomeBlocks(
                                        bits[i][1], progress.count});
     next = i + 1;
   }
-  progress.count += signs_before[end] - signs_before[next];
+  progress.count += signs_before[n] - signs_before[next];
   progress.blocks_without_line_feed = blocks_without_line_feed;
-  return at + end * block_bytes;
+  return at + n * block_bytes;
 }
 
 // Classifies up to batch_blocks blocks of text from at, then hands them
