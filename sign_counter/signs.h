@@ -401,9 +401,10 @@ struct Progress {
 // long one, whose blocks are only added up until its line feed. Sooner
 // would put the lines of usual text, a few dozen bytes, half in and half out
 // of that loop, which costs a mispredicted branch a line. Where blocks are
-// classified in batches (see batch_blocks), a long line ends its batch, and
-// what was classified past it is classified again: later there, so that
-// the lines of everyday text, up to a couple of hundred bytes, seldom do.
+// classified in batches (see batch_blocks), a long line ends its batch (or
+// begins the next), and what was classified past it is classified again:
+// later there, so that the lines of everyday text, up to a couple of
+// hundred bytes, seldom do.
 inline constexpr std::uint32_t long_line_bytes = sizeof(void*) >= 8 ? 96 : 192;
 inline constexpr std::uint32_t long_line_blocks =
     (long_line_bytes + block_bytes - 1) / block_bytes;
@@ -438,30 +439,54 @@ bool HandOver(State& state, BlockFn& block_lines, Progress& progress,
   return block_lines(state, block);
 }
 
+// Adds the signs of the step_bytes at p to lanes, unless they hold a line
+// feed; whether they did.
+template <std::size_t step_bytes, typename Tag>
+bool AddUnlessLineFeed(Tag tag, const char* p, Lanes<Tag>& lanes) {
+  Lanes<Tag> with_step = lanes;
+  Lanes<Tag> line_feeds{};
+  for (std::size_t part = 0; part < step_bytes; part += PartBytes(tag)) {
+    AddPartLanes(tag, p + part, with_step, line_feeds);
+  }
+  if (AnyLineFeed(tag, line_feeds)) {
+    return true;
+  }
+  lanes = with_step;
+  return false;
+}
+
 // Adds up the signs of a long line's blocks from at, a count per lane,
 // until the first block with a line feed, which is left to be handed over
 // as any other, or the end of whole_blocks, or as many blocks as a lane can
-// count. Returns where it stopped.
+// count. Returns where it stopped. The blocks are taken 64 bytes at a time,
+// two where they are of 32 bytes, and the rest (a block) on its own; where
+// 64 bytes hold a line feed, they are left to be handed over, so that a
+// block without one may be among them.
 template <typename Tag>
 std::size_t SumLongLine(Tag tag, std::string_view whole_blocks, std::size_t at,
                         Progress& progress) {
-  constexpr std::size_t run_blocks =
-      LaneLimit(Tag{}) / (block_bytes / PartBytes(Tag{}));
+  constexpr std::size_t step_bytes = 64;
+  static_assert(step_bytes % block_bytes == 0);
+  constexpr std::size_t run_steps =
+      LaneLimit(Tag{}) / (step_bytes / PartBytes(Tag{}));
   const std::size_t run_end =
-      at + std::min(whole_blocks.size() - at, run_blocks * block_bytes);
+      at + std::min(whole_blocks.size() - at, run_steps * step_bytes);
   Lanes<Tag> lanes{};
-  for (; at < run_end; at += block_bytes) {
-    Lanes<Tag> with_block = lanes;
-    Lanes<Tag> line_feeds{};
-    for (std::size_t part = 0; part < block_bytes; part += PartBytes(tag)) {
-      AddPartLanes(tag, whole_blocks.data() + at + part, with_block,
-                   line_feeds);
-    }
-    if (AnyLineFeed(tag, line_feeds)) {
-      progress.blocks_without_line_feed = 0;
+  bool line_feed = false;
+  for (; run_end - at >= step_bytes; at += step_bytes) {
+    if (AddUnlessLineFeed<step_bytes>(tag, whole_blocks.data() + at, lanes)) {
+      line_feed = true;
       break;
     }
-    lanes = with_block;
+  }
+  for (; !line_feed && at < run_end; at += block_bytes) {
+    if (AddUnlessLineFeed<block_bytes>(tag, whole_blocks.data() + at, lanes)) {
+      line_feed = true;
+      break;
+    }
+  }
+  if (line_feed) {
+    progress.blocks_without_line_feed = 0;
   }
   progress.count += LaneSum(tag, lanes);
   return at;
@@ -485,16 +510,16 @@ std::size_t HandOverEveryBlock(
     std::size_t at, std::size_t n,
     const std::array<std::array<BlockMask, 2>, batch_blocks>& bits,
     State& state, BlockFn& block_lines, Progress& progress, bool& going_on) {
-  std::uint32_t without = 0;
+  std::uint32_t without_line_feed = 0;  // blocks
   for (std::size_t i = 0; i < n && going_on &&
                           progress.blocks_without_line_feed < long_line_blocks;
        ++i, at += block_bytes) {
-    without += bits[i][1] == 0 ? 1 : 0;
+    without_line_feed += bits[i][1] == 0 ? 1 : 0;
     going_on =
         HandOver(state, block_lines, progress,
                  BlockBits<Tag>{at, bits[i][0], bits[i][1], progress.count});
   }
-  progress.sparse = without >= sparse_blocks;
+  progress.sparse = without_line_feed >= sparse_blocks;
   return at;
 }
 

@@ -167,11 +167,11 @@ TYPED_TEST(Counting, TellsEveryByteValueAtEveryOffsetOfABlock) {
 }
 
 TYPED_TEST(Counting, CountsLongRunsOfSignsWithoutALineFeed) {
-  // Blocks with no line feed are added up a count per byte lane, which must
-  // be summed before it passes 255: runs of signs around the most bytes
-  // that each path adds up at once (255 / 4 blocks of 64 bytes with 16-byte
-  // parts, 255 / 2 with 32-byte parts; 255 / 2 and 255 blocks of 32 bytes on
-  // 32-bit processors) and several times that, at every offset of a block.
+  // Blocks with no line feed are added up a count per byte lane, 64 bytes
+  // at a time, which must be summed before it passes 255: runs of signs
+  // around the most bytes that each path adds up at once (255 / 4 times 64
+  // bytes with 16-byte parts, 255 / 2 with 32-byte parts) and several times
+  // that, at every offset of a block.
   for (const std::size_t run :
        {std::size_t{4032}, std::size_t{4064}, std::size_t{4096},
         std::size_t{8128}, std::size_t{8160}, std::size_t{8192},
