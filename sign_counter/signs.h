@@ -504,16 +504,15 @@ inline constexpr std::size_t batch_blocks = sizeof(void*) >= 8 ? 1 : 16;
 inline constexpr std::uint32_t sparse_blocks = batch_blocks / 4;
 
 // Hands over a batch's n blocks of text from at, with the bits, as long as
-// block_lines goes on and no long line begins; returns where it stopped.
+// block_lines goes on; returns where it stopped. A long line that begins in
+// the batch is added up only from the next.
 template <typename Tag, typename State, typename BlockFn>
 std::size_t HandOverEveryBlock(
     std::size_t at, std::size_t n,
     const std::array<std::array<BlockMask, 2>, batch_blocks>& bits,
     State& state, BlockFn& block_lines, Progress& progress, bool& going_on) {
   std::uint32_t without_line_feed = 0;  // blocks
-  for (std::size_t i = 0; i < n && going_on &&
-                          progress.blocks_without_line_feed < long_line_blocks;
-       ++i, at += block_bytes) {
+  for (std::size_t i = 0; i < n && going_on; ++i, at += block_bytes) {
     without_line_feed += bits[i][1] == 0 ? 1 : 0;
     going_on =
         HandOver(state, block_lines, progress,
