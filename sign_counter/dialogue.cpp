@@ -63,7 +63,10 @@ struct LineState {
   std::size_t line_end_size = 0;
   // The line feeds of the last block answered, or as though one were just
   // before the lines of a chunk, which begin a line: enough to tell a line
-  // of no byte or one.
+  // of no byte or one. The block answered last may be an earlier one than
+  // the block before, which has no line feed then: a block may then be
+  // taken for one that ends such a line when it does not, never the other
+  // way round.
   BlockMask feeds_before = 0;
   std::size_t used = 0;  // once ended, the chunk's bytes up to the empty line
   std::uint64_t carried_count = 0;
