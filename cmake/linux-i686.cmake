@@ -10,6 +10,9 @@ set(CMAKE_CXX_COMPILER g++)
 
 # SSE2, as the Windows programs assume (cmake/mingw-i686.cmake), and SSE
 # rather than x87 for floating point, which neither program does; -m32 goes
-# to the linker too, through these flags.
-set(CMAKE_C_FLAGS_INIT "-m32 -msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-m32 -msse2 -mfpmath=sse")
+# to the linker too, through these flags. The code is not position
+# independent, as the Windows programs' is not: 32-bit x86 would otherwise
+# keep the address of the program's constants in one of its few registers.
+set(CMAKE_C_FLAGS_INIT "-m32 -msse2 -mfpmath=sse -fno-pie")
+set(CMAKE_CXX_FLAGS_INIT "-m32 -msse2 -mfpmath=sse -fno-pie")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-no-pie")
