@@ -394,7 +394,7 @@ namespace sign_detail {
 struct Progress {
   std::uint32_t count = 0;
   std::uint32_t blocks_without_line_feed = 0;
-  bool sparse = false;  // where batches are taken, see HandOverBatch
+  bool sparse = false;  // the next batch is a sparse one (HandOverBatch)
 };
 
 // After this many blocks in a row with no line feed, a line is taken for a
@@ -541,11 +541,12 @@ std::size_t HandOverSomeBlocks(
     signs_before[i + 1] = signs_before[i] + Bits(Tag{}, bits[i][0]);
     with_line_feeds |= std::uint32_t{bits[i][1] != 0} << i;
   }
-  const auto last_line_feed_block =
+  // The blocks up to and with the last one with a line feed.
+  const auto through_last_line_feed =
       static_cast<std::size_t>(std::bit_width(with_line_feeds));
   const std::uint32_t blocks_without_line_feed =
       with_line_feeds != 0
-          ? static_cast<std::uint32_t>(n - last_line_feed_block)
+          ? static_cast<std::uint32_t>(n - through_last_line_feed)
           : progress.blocks_without_line_feed + static_cast<std::uint32_t>(n);
   progress.sparse =
       n - static_cast<std::size_t>(std::popcount(with_line_feeds)) >=
