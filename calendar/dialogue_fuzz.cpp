@@ -130,7 +130,7 @@ Number ReadNumber(Reader& r, Owed& owed) {
   Number number;
   std::string sign;
   if (Look(r, owed) == '-' || Look(r, owed) == '+') {
-    sign = r.data.substr(r.at++, 1);
+    sign.push_back(r.data[r.at++]);
   }
   if (Look(r, owed) == -1 && sign.empty()) {
     return number;

@@ -98,7 +98,7 @@ TYPED_TEST(AnswerRounds, AnswersEveryLineAtEachThreshold) {
               MakeBlock(lines, signs, lead_blocks, signs_first);
           std::string answers = hint;
           for (const std::size_t count : block.counts) {
-            answers += ">" + std::to_string(count) + "\n";
+            answers += '>' + std::to_string(count) + "\n";
           }
           answers += ">1\n>0\n";
           const std::string input = block.text + "z,\n\nnot read";

@@ -110,7 +110,8 @@ Owed Model(std::string_view data, bool read_error, std::string_view line_end) {
     owed.output += std::to_string(PlainCount(text.substr(start))) +
                    std::string(line_end) + ">";
   }
-  owed.output += "0" + std::string(line_end);
+  owed.output += '0';
+  owed.output += line_end;
   owed.left_at = mark == std::string_view::npos ? data.size() : mark + 1;
   return owed;
 }

@@ -90,10 +90,10 @@ class CutInput : public std::streambuf {
 
   const std::vector<Read>& reads() const { return reads_; }
   int reads_at_end() const { return reads_at_end_; }
-  // Where the next reader of the file would begin.
-  std::size_t position() const {
-    return pos_ - static_cast<std::size_t>(egptr() - gptr());
-  }
+  // Where the file stands, and so where the next reader of it begins: past
+  // every byte read, until a seek moves it back, as the system's file does
+  // whatever its reader's buffer still held.
+  std::size_t position() const { return pos_; }
 
  protected:
   int_type underflow() override {
@@ -120,10 +120,12 @@ class CutInput : public std::streambuf {
   }
   pos_type seekoff(off_type off, std::ios_base::seekdir dir,
                    std::ios_base::openmode /*which*/) override {
+    // From where the reader stands, before what its buffer holds.
+    const std::size_t here = pos_ - static_cast<std::size_t>(egptr() - gptr());
     const auto from =
         static_cast<off_type>(dir == std::ios_base::beg   ? 0
                               : dir == std::ios_base::end ? data_.size()
-                                                          : position());
+                                                          : here);
     return Seek(from + off);
   }
   pos_type seekpos(pos_type pos, std::ios_base::openmode /*which*/) override {
