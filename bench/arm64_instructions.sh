@@ -63,7 +63,7 @@ valgrind_instructions() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$x86_p26" \
     <"$1" 2>&1 >/dev/null | awk '/Collected/ { print $4 }'
 }
-per_byte() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { printf "%.2f", (n > 0 ? (a - b) / n : 0) }'; }
+per_byte() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { printf "%.4f", (n > 0 ? (a - b) / n : 0) }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 printf '\n' >"$work/empty_line.txt"
@@ -109,7 +109,7 @@ for path in "${arm64_paths[@]}"; do
   for name in "${names[@]}"; do
     counted[$path $name]=$(per_byte "$(P26_SIMD=$path traced_instructions "$work/$name.txt")" \
       "$empty" "$(wc -c <"$work/$name.txt")")
-    printf ' %7s' "${counted[$path $name]}"
+    printf ' %7.2f' "${counted[$path $name]}"
   done
   printf '\n'
 done
@@ -128,7 +128,7 @@ printf '%-10s' ssse3
 for name in "${names[@]}"; do
   counted[ssse3 $name]=$(per_byte "$(valgrind_instructions "$work/$name.txt")" "$empty" \
     "$(wc -c <"$work/$name.txt")")
-  printf ' %7s' "${counted[ssse3 $name]}"
+  printf ' %7.2f' "${counted[ssse3 $name]}"
 done
 printf '  (x86-64)\n'
 unset P26_SIMD
