@@ -23,14 +23,20 @@
 # beside their targets, and judged against them only at 100 MB or more a
 # line length, where start-up does not outweigh the work.
 #
-# Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR [X86_BUILD_DIR]]]]]
+# Given a build of the linux-arm64 preset, it counts that build's
+# instructions per input byte under qemu-user on its paths, beside the ssse3
+# path's here (bench/arm64_instructions.sh).
+#
+# Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR [X86_BUILD_DIR [ARM64_BUILD_DIR]]]]]]
 #   BUILD_DIR          a Release build (default build/release)
 #   BYTES              the size of each line length's input (300000000)
 #   LONG_LINE_BYTES    the single line of P26's memory run (100000000)
 #   WINDOWS_BUILD_DIR  a build of the windows-x86 preset, run under Wine in
 #                      its own prefix (none by default; '' for none)
 #   X86_BUILD_DIR      a build of the linux-x86 preset, the 32-bit Linux
-#                      programs (none by default)
+#                      programs (none by default; '' for none)
+#   ARM64_BUILD_DIR    a build of the linux-arm64 preset, the 64-bit ARM
+#                      programs, run under qemu-user (none by default)
 set -euo pipefail
 export LC_ALL=C
 # Every run but those of the paths takes the path that P26 chooses itself.
@@ -41,6 +47,7 @@ bytes=${2:-300000000}
 long_line=${3:-100000000}
 windows_build=${4:-}
 x86_build=${5:-}
+arm64_build=${6:-}
 rounds=11
 p26=$build/sign_counter/P26
 k17=$build/calendar/K17
@@ -53,6 +60,7 @@ if [ -n "$x86_build" ]; then
   build_p26[32-bit]=$x86_build/sign_counter/P26
   programs+=("${build_p26[32-bit]}")
 fi
+[ -z "$arm64_build" ] || programs+=("$arm64_build/sign_counter/P26")
 if [ -n "$windows_build" ]; then
   p26_exe=$windows_build/sign_counter/P26.exe
   copy_exe=$windows_build/bench/copy64k.exe
@@ -361,6 +369,11 @@ if command -v valgrind >/dev/null; then
   done
 else
   echo "(no valgrind: instructions not counted)"
+fi
+if [ -n "$arm64_build" ]; then
+  inputs=("${kinds[@]/#/$work/}")
+  "$(dirname "$0")/arm64_instructions.sh" "$arm64_build/sign_counter/P26" "$p26" 200000 \
+    "${inputs[@]/%/.txt}"
 fi
 
 # P26.exe's write calls on the short lines against the copy program's on

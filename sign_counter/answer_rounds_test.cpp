@@ -5,7 +5,7 @@
 // rounds of block_bytes / 8 answers of one digit; any other line by line.
 // Each threshold is tried one below, at it and one above, in the lines that
 // a block ends and in their signs together, with the block's first line
-// begun in it or in blocks before it, on every path.
+// begun in it or in blocks before it, on every path in each layout.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "block_counting.h"
 #include "dialogue.h"
 #include "dialogue_check.h"
 #include "path_tests.h"
@@ -22,17 +23,14 @@
 
 namespace {
 
-constexpr std::size_t few_lines_round = block_bytes / 32;
-constexpr std::size_t many_lines_round = block_bytes / 8;
-
-template <Path path>
+template <Path path, Layout layout>
 int WithHint(std::istream& in, std::ostream& out, std::ostream& err) {
-  return RunDialogue(in, out, err, path, leave_hint);
+  return RunDialogue(in, out, err, path, layout, leave_hint);
 }
 
 template <typename Tag>
 using AnswerRounds = path_tests::OnEveryPath<Tag>;
-TYPED_TEST_SUITE(AnswerRounds, path_tests::Paths, path_tests::PathNames);
+TYPED_TEST_SUITE(AnswerRounds, path_tests::Kernels, path_tests::KernelNames);
 
 // A text with a block that ends `lines` lines (none of fewer than two bytes,
 // so that none may be the empty line) with `signs` signs together, after
@@ -43,8 +41,9 @@ struct BlockOfLines {
   std::vector<std::size_t> counts;
 };
 
-BlockOfLines MakeBlock(std::size_t lines, std::size_t signs,
-                       std::size_t lead_blocks, bool signs_first) {
+BlockOfLines MakeBlock(std::size_t block_bytes, std::size_t lines,
+                       std::size_t signs, std::size_t lead_blocks,
+                       bool signs_first) {
   // The lines after the first are of two bytes and a line feed; the first
   // takes the rest of the block.
   std::vector<std::size_t> lengths(lines, 2);
@@ -74,6 +73,9 @@ BlockOfLines MakeBlock(std::size_t lines, std::size_t signs,
 }
 
 TYPED_TEST(AnswerRounds, AnswersEveryLineAtEachThreshold) {
+  constexpr std::size_t block_bytes = ::block_bytes<TestFixture::layout>;
+  constexpr std::size_t few_lines_round = block_bytes / 32;
+  constexpr std::size_t many_lines_round = block_bytes / 8;
   std::vector<std::size_t> line_counts;
   for (const std::size_t round : {std::size_t{1}, few_lines_round,
                                   many_lines_round, 2 * many_lines_round}) {
@@ -95,23 +97,24 @@ TYPED_TEST(AnswerRounds, AnswersEveryLineAtEachThreshold) {
                        << lead_blocks << " blocks before, signs "
                        << (signs_first ? "first" : "last"));
           const BlockOfLines block =
-              MakeBlock(lines, signs, lead_blocks, signs_first);
+              MakeBlock(block_bytes, lines, signs, lead_blocks, signs_first);
           std::string answers = hint;
           for (const std::size_t count : block.counts) {
             answers += '>' + std::to_string(count) + "\n";
           }
           answers += ">1\n>0\n";
           const std::string input = block.text + "z,\n\nnot read";
-          testing_streams::ExpectDialogue(WithHint<TypeParam::value>, input,
-                                          {answers, "not read", 0, ""});
+          testing_streams::ExpectDialogue(
+              WithHint<TestFixture::path, TestFixture::layout>, input,
+              {answers, "not read", 0, ""});
           // With CR LF line ends, whose answers are stored in rounds of
           // their own.
           std::istringstream in(input);
           std::ostringstream out;
           std::ostringstream err;
-          EXPECT_EQ(
-              RunDialogue(in, out, err, TypeParam::value, leave_hint, "\r\n"),
-              0);
+          EXPECT_EQ(RunDialogue(in, out, err, TestFixture::path,
+                                TestFixture::layout, leave_hint, "\r\n"),
+                    0);
           std::string crlf;
           for (const char c : answers) {
             crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);

@@ -98,13 +98,14 @@ std::optional<Path> ChoosePath(const char* requested, std::ostream& err,
   }
   const std::optional<Path> path = PathNamed(requested);
   if (!path) {
-    std::string known;
-    for (const Path p : all_paths) {
-      known +=
-          std::string(known.empty() ? "" : ", ") + std::string(PathName(p));
-    }
     err << "P26: unknown path " << Quoted(requested, shown)
-        << " in P26_SIMD; the paths are " << known << '\n'
+        << " in P26_SIMD; the paths are " << PathNamesOfThisBuild() << '\n'
+        << std::flush;
+    return std::nullopt;
+  }
+  if (!InThisBuild(*path)) {
+    err << "P26: this build has no path " << Quoted(requested, shown)
+        << " in P26_SIMD; its paths are " << PathNamesOfThisBuild() << '\n'
         << std::flush;
     return std::nullopt;
   }

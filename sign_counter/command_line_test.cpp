@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_line_check.h"
+#include "paths.h"
 
 namespace {
 
@@ -24,12 +25,18 @@ TEST(ChoosePath, TakesTheFastestUnlessP26SimdNamesAPathThatRuns) {
   EXPECT_EQ(ChoosePath(nullptr, err, Shown::ascii), FastestPath());
   EXPECT_EQ(ChoosePath("", err, Shown::ascii), FastestPath());
   EXPECT_EQ(err.str(), "");
-  for (const Path path : all_paths) {
-    const std::string name(PathName(path));
+  for (const PathRow& row : path_table) {
+    const Path path = row.path;
+    const std::string name(row.name);
     err.str("");
     if (CanRun(path)) {
       EXPECT_EQ(ChoosePath(name.c_str(), err, Shown::ascii), path);
       EXPECT_EQ(err.str(), "");
+    } else if (!InThisBuild(path)) {
+      EXPECT_EQ(ChoosePath(name.c_str(), err, Shown::ascii), std::nullopt);
+      EXPECT_EQ(err.str(), "P26: this build has no path '" + name +
+                               "' in P26_SIMD; its paths are " +
+                               PathNamesOfThisBuild() + "\n");
     } else {
       EXPECT_EQ(ChoosePath(name.c_str(), err, Shown::ascii), std::nullopt);
       EXPECT_EQ(err.str(), "P26: this processor cannot run the path '" + name +
@@ -39,8 +46,8 @@ TEST(ChoosePath, TakesTheFastestUnlessP26SimdNamesAPathThatRuns) {
   err.str("");
   EXPECT_EQ(ChoosePath("sse2\n", err, Shown::ascii), std::nullopt);
   EXPECT_EQ(err.str(),
-            "P26: unknown path 'sse2\\x0A' in P26_SIMD; the paths are "
-            "portable, sse2, ssse3, avx2\n");
+            "P26: unknown path 'sse2\\x0A' in P26_SIMD; the paths are " +
+                PathNamesOfThisBuild() + "\n");
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ Conversation Converse(ScriptedConsole& console) {
   std::istream in(&input);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunDialogue(in, out, err, FastestPath(), "hint");
+  const int status =
+      RunDialogue(in, out, err, FastestPath(), default_layout, "hint");
   return {status, out.str(), err.str()};
 }
 
@@ -104,8 +105,8 @@ TEST(ConsoleOutput, SaysWhyAWriteFailed) {
   std::ostream out(&output);
   std::istringstream in("a.\n\n");
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, FastestPath(), "hint", "\n",
-                        [&] { return WindowsReason(output.error()); }),
+  EXPECT_EQ(RunDialogue(in, out, err, FastestPath(), default_layout, "hint",
+                        "\n", [&] { return WindowsReason(output.error()); }),
             1);
   EXPECT_EQ(err.str(),
             "P26: write error: " + WindowsReason(ERROR_INVALID_HANDLE) + "\n");

@@ -90,10 +90,14 @@ if [ "$windows" = no ]; then
     "P26: unrecognized option '$hello'; try 'P26 --help'\n" --привет
 fi
 if [ -z "${P26_SIMD:-}" ]; then
+  # P26_PATHS: the paths of this build, as the message lists them;
+  # P26_FOREIGN_PATH: one of another processor's.
   P26_SIMD=avx-512 check_arguments "P26_SIMD naming no path" "" 2 \
-    "P26: unknown path 'avx-512' in P26_SIMD; the paths are portable, sse2, ssse3, avx2\n"
+    "P26: unknown path 'avx-512' in P26_SIMD; the paths are $P26_PATHS\n"
   P26_SIMD="AVX2 " check_arguments "P26_SIMD naming a path but in other letters" "" 2 \
-    "P26: unknown path 'AVX2 ' in P26_SIMD; the paths are portable, sse2, ssse3, avx2\n"
+    "P26: unknown path 'AVX2 ' in P26_SIMD; the paths are $P26_PATHS\n"
+  P26_SIMD=$P26_FOREIGN_PATH check_arguments "P26_SIMD naming another processor's path" "" 2 \
+    "P26: this build has no path '$P26_FOREIGN_PATH' in P26_SIMD; its paths are $P26_PATHS\n"
   P26_SIMD=avx-512 check_arguments "--help before P26_SIMD is looked at" \
     "$usage" 0 "" --help
 fi

@@ -1,6 +1,6 @@
-// Fuzz target: P26's counting by blocks on every way of counting that this
-// processor can run, against the lines counted one byte at a time. The
-// first byte of the input says after how many line feeds the caller stops
+// Fuzz target: P26's counting by blocks on every path that this processor
+// can run, in each block layout, against the lines counted one byte at a time.
+// The first byte of the input says after how many line feeds the caller stops
 // the counting (none for 0); the rest is the text.
 //
 // Every block handed over must hold the text's own bits and begin where a
@@ -16,19 +16,28 @@
 #include <string_view>
 #include <vector>
 
+#include "block_counting.h"
 #include "fuzz_check.h"
+#include "paths.h"
 #include "signs.h"
 
 namespace {
 
 using fuzz_check::Expect;
 
-// Every way of counting that this processor can run.
-std::vector<Path> WaysToCount() {
-  std::vector<Path> ways;
-  for (const Path path : all_paths) {
-    if (CanRun(path)) {
-      ways.push_back(path);
+// A way of counting: a path in a block layout.
+struct Way {
+  Path path;
+  Layout layout;
+};
+
+// Every path that this processor can run, in each layout.
+std::vector<Way> WaysToCount() {
+  std::vector<Way> ways;
+  for (const PathRow& row : path_table) {
+    if (CanRun(row.path)) {
+      ways.push_back({row.path, Layout::wide});
+      ways.push_back({row.path, Layout::batched});
     }
   }
   return ways;
@@ -71,16 +80,18 @@ Counted PlainCounting(std::string_view text, std::size_t stop_after) {
 }
 
 // The bits that the block must have: those of the text's bytes from at.
-template <typename Block>
+template <Layout layout, typename Block>
 void CheckBits(std::string_view text, const Block& block) {
-  Expect(block.at % block_bytes == 0 && block.at < text.size(),
+  using Mask = BlockMask<layout>;
+  constexpr std::size_t bytes = block_bytes<layout>;
+  Expect(block.at % bytes == 0 && block.at < text.size(),
          "a block begins where one does, in the text");
-  BlockMask sign_bits = 0;
-  BlockMask line_feed_bits = 0;
-  for (std::size_t i = 0; i < block_bytes && block.at + i < text.size(); ++i) {
+  Mask sign_bits = 0;
+  Mask line_feed_bits = 0;
+  for (std::size_t i = 0; i < bytes && block.at + i < text.size(); ++i) {
     const char c = text[block.at + i];
-    sign_bits |= BlockMask{PlainIsSign(c)} << i;
-    line_feed_bits |= BlockMask{c == '\n'} << i;
+    sign_bits |= Mask{PlainIsSign(c)} << i;
+    line_feed_bits |= Mask{c == '\n'} << i;
   }
   Expect(block.sign_bits == sign_bits, "a block's signs");
   Expect(block.line_feed_bits == line_feed_bits, "a block's line feeds");
@@ -92,12 +103,13 @@ struct Reports {
   std::size_t stop_after = 0;
 };
 
+template <Layout layout>
 void Check(Path path, std::string_view text, std::size_t stop_after) {
   Reports reports;
   reports.stop_after = stop_after;
-  const std::uint32_t open =
-      CountSignsByBlock(path, text, reports, [&text](Reports& r, auto block) {
-        CheckBits(text, block);
+  const std::uint32_t open = CountSignsByBlock<layout>(
+      path, text, reports, [&text](Reports& r, auto block) {
+        CheckBits<layout>(text, block);
         const std::uint32_t lines = LinesEnded(block);
         const std::uint32_t signs = SignsOfLinesEnded(block);
         Expect(lines == static_cast<std::uint32_t>(
@@ -132,8 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // The text is the fuzzer's own bytes, so that a read past them is caught.
   const std::string_view text(reinterpret_cast<const char*>(data) + 1,
                               size - 1);
-  for (const Path path : WaysToCount()) {
-    Check(path, text, stop_after);
+  for (const Way way : WaysToCount()) {
+    if (way.layout == Layout::wide) {
+      Check<Layout::wide>(way.path, text, stop_after);
+    } else {
+      Check<Layout::batched>(way.path, text, stop_after);
+    }
   }
   return 0;
 }

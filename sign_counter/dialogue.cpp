@@ -13,6 +13,12 @@
 #include <string_view>
 #include <tuple>
 
+#include "paths.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 #ifdef _WIN32
@@ -23,8 +29,8 @@ constexpr bool ctrl_z_ends_text = true;
 constexpr bool ctrl_z_ends_text = false;
 #endif
 
-// Room for what the stream buffer holds at a time: a file stream buffer holds
-// one read, a string stream all of its string.
+// Room for one read, of at most 64 KiB: what the stream buffer holds, or
+// when it holds nothing, what one read of it brings (see ReadChunk).
 using Chunk = std::array<char, 1 << 16>;
 
 // Most blocks' answers are written a fixed number at a time, in rounds,
@@ -33,8 +39,17 @@ using Chunk = std::array<char, 1 << 16>;
 // about 32 bytes or more) gets one round of that many answers of one or two
 // digits; a block of more lines gets rounds of many_lines_round answers of
 // one digit, one round when its lines are of 8 bytes or more.
-constexpr std::size_t few_lines_round = block_bytes / 32;
-constexpr std::size_t many_lines_round = block_bytes / 8;
+template <Layout layout>
+constexpr std::size_t few_lines_round = block_bytes<layout> / 32;
+template <Layout layout>
+constexpr std::size_t many_lines_round = block_bytes<layout> / 8;
+
+// The answers of the short answer table: counts below this have one, of up
+// to three digits.
+constexpr std::uint32_t short_answer_limit = 256;
+// A block's lines are answered from it, in rounds, when their signs
+// together are below this: two digits at most.
+constexpr std::uint32_t two_digit_limit = 100;
 
 // The answers to a chunk's lines are gathered in one buffer and sent to the
 // stream once per read rather than once per line. A line of n bytes and its
@@ -49,15 +64,20 @@ constexpr std::size_t end_answers = 28;
 // and the answers that a round stores beyond the last one, one digit each,
 // with the 8-byte store of the last.
 constexpr std::size_t round_overrun =
-    (many_lines_round - 1) * 4 + sizeof(std::uint64_t);
+    (std::max(many_lines_round<Layout::wide>,
+              many_lines_round<Layout::batched>) -
+     1) *
+        4 +
+    sizeof(std::uint64_t);
 static_assert(carried_digits + end_answers + round_overrun <= answer_slack);
 constexpr std::size_t answer_room = 4 * std::tuple_size_v<Chunk> + answer_slack;
 
-// Where the answers and the line being read stand: where the next answer
-// goes, and what follows each count; and of the line being read, which may
-// have begun in an earlier chunk, where it began in this one and, while it
-// goes on past the chunk, its count, its length and its last byte so far.
-struct LineState {
+// Where the dialogue stands: where the next answer goes, and what follows
+// each count; and of the line being read, which may have begun in an
+// earlier chunk, where it began in this one and, while it goes on past the
+// chunk, its count, its length and its last byte so far.
+template <Layout layout>
+struct DialogueState {
   char* next_answer = nullptr;
   std::array<char, 4> after_count{};  // the line end (LF or CR LF), '>'
   std::size_t line_end_size = 0;
@@ -67,7 +87,7 @@ struct LineState {
   // the block before, which has no line feed then: a block may then be
   // taken for one that ends such a line when it does not, never the other
   // way round.
-  BlockMask feeds_before = 0;
+  BlockMask<layout> feeds_before = 0;
   std::size_t used = 0;  // once ended, the chunk's bytes up to the empty line
   std::uint64_t carried_count = 0;
   // 0 when no line is carried; exact up to 2, which is all that it takes to
@@ -78,7 +98,9 @@ struct LineState {
 };
 
 // Hands the answers gathered so far to the output stream.
-void Send(std::ostream& out, std::string& answers, LineState& state) {
+template <Layout layout>
+void Send(std::ostream& out, std::string& answers,
+          DialogueState<layout>& state) {
   out.write(answers.data(), state.next_answer - answers.data());
   state.next_answer = answers.data();
 }
@@ -102,22 +124,25 @@ char* WriteCount(char* p, std::uint64_t count) {
 // another line is to be read, the prompt for it; returns where it ends. The
 // line end and the prompt are stored as four bytes at once, and passed over
 // as far as they belong.
-char* WriteAnswer(char* p, std::uint64_t count, const LineState& state,
-                  bool prompt) {
+template <Layout layout>
+char* WriteAnswer(char* p, std::uint64_t count,
+                  const DialogueState<layout>& state, bool prompt) {
   p = WriteCount(p, count);
   std::memcpy(p, state.after_count.data(), state.after_count.size());
   return p + state.line_end_size + (prompt ? 1 : 0);
 }
 
-// The answers to counts under 256 as 8 bytes each, for a line end of
-// line_end_size bytes (LF, or CR LF): the answer, with a prompt, and its
-// length in the last byte. A block's lines that are answered from them have
-// fewer than 100 signs, and what is taken past its last line feed fewer
-// than 100 + block_bytes. They are constants, so that the code that uses
-// them needs no register for where they are, nor for how long an answer of
-// one digit is: 32-bit x86 has few registers to spare.
-using ShortAnswers = std::array<std::uint64_t, 256>;
-static_assert(100 + block_bytes <= std::tuple_size_v<ShortAnswers>);
+// The answers to counts below short_answer_limit as 8 bytes each, for a
+// line end of line_end_size bytes (LF, or CR LF): the answer, with a
+// prompt, and its length in the last byte. A block's lines that are
+// answered from them have fewer than two_digit_limit signs, and what is
+// taken past its last line feed fewer than two_digit_limit + block_bytes.
+// They are constants, so that the code that uses them needs no register for
+// where they are, nor for how long an answer of one digit is: 32-bit x86
+// has few registers to spare.
+using ShortAnswers = std::array<std::uint64_t, short_answer_limit>;
+static_assert(two_digit_limit + block_bytes<Layout::wide> <=
+              short_answer_limit);
 using AnswerBytes = std::array<char, sizeof(std::uint64_t)>;
 
 constexpr ShortAnswers ShortAnswersFor(std::size_t line_end_size) {
@@ -161,7 +186,8 @@ std::size_t IfLineFeeds(const Block& block) {
 // line_feed. So the lines are answered that may be the empty line, that
 // began in an earlier chunk, or that have many signs. False after the empty
 // line.
-bool AnswerLine(LineState& state, std::uint32_t count, bool empty,
+template <Layout layout>
+bool AnswerLine(DialogueState<layout>& state, std::uint32_t count, bool empty,
                 std::size_t line_feed) {
   state.ended = empty;
   state.used = line_feed + 1;
@@ -186,23 +212,24 @@ bool EndsEmptyLine(std::string_view text, std::size_t line_feed) {
 // Whether the block may end a line of no byte or of one, and so the empty
 // line: a line feed one or two bytes after another, in the block or at the
 // end of the one before it.
-template <typename Block>
-bool MayEndAShortLine(const LineState& state, const Block& block) {
-  constexpr std::size_t last = block_bytes - 1;
-  const BlockMask feeds = block.line_feed_bits;
-  const BlockMask before = state.feeds_before;
+template <Layout layout, typename Block>
+bool MayEndAShortLine(const DialogueState<layout>& state, const Block& block) {
+  constexpr std::size_t last = block_bytes<layout> - 1;
+  const BlockMask<layout> feeds = block.line_feed_bits;
+  const BlockMask<layout> before = state.feeds_before;
   return (feeds & (feeds << 1 | before >> last | feeds << 2 |
                    before >> (last - 1))) != 0;
 }
 
-// Answers a block that ends at most few_lines_round lines, of fewer than 100
-// signs together, in one round of answers of one or two digits. The count
-// of a take past the last line feed is under 100 + block_bytes, the most
-// that the block's first line could have when it does not end here.
-template <std::size_t line_end_size, typename Block>
-void AnswerFewLines(LineState& state, Block block) {
+// Answers a block that ends at most few_lines_round lines, of fewer than
+// two_digit_limit signs together, in one round of answers of one or two
+// digits. The count of a take past the last line feed is under
+// two_digit_limit + block_bytes, the most that the block's first line could
+// have when it does not end here.
+template <std::size_t line_end_size, Layout layout, typename Block>
+void AnswerFewLines(DialogueState<layout>& state, Block block) {
   char* p = state.next_answer;
-  for (std::size_t i = 0; i < few_lines_round; ++i) {
+  for (std::size_t i = 0; i < few_lines_round<layout>; ++i) {
     const std::size_t answered = IfLineFeeds(block);
     const std::uint64_t answer = short_answers<line_end_size>[TakeLine(block)];
     std::memcpy(p, &answer, sizeof answer);
@@ -213,13 +240,14 @@ void AnswerFewLines(LineState& state, Block block) {
 
 // Answers a block of lines of fewer than 10 signs together in rounds of
 // answers of one digit, each with a line end and a prompt.
-template <std::size_t line_end_size, typename Block>
-void AnswerManyLines(LineState& state, Block block, std::uint32_t lines) {
+template <std::size_t line_end_size, Layout layout, typename Block>
+void AnswerManyLines(DialogueState<layout>& state, Block block,
+                     std::uint32_t lines) {
   constexpr std::size_t one_digit = 1 + line_end_size + 1;
   char* p = state.next_answer;
   state.next_answer += lines * one_digit;
   do {
-    for (std::size_t i = 0; i < many_lines_round; ++i) {
+    for (std::size_t i = 0; i < many_lines_round<layout>; ++i) {
       std::memcpy(p, &short_answers<line_end_size>[TakeLine(block)],
                   sizeof(std::uint64_t));
       p += one_digit;
@@ -229,13 +257,15 @@ void AnswerManyLines(LineState& state, Block block, std::uint32_t lines) {
 
 // Answers the lines that the block ends, as a mix of the ways above. False
 // after the empty line.
-template <std::size_t line_end_size, typename Block>
-bool AnswerBlock(LineState& state, const Block& block, std::string_view text) {
+template <std::size_t line_end_size, Layout layout, typename Block>
+bool AnswerBlock(DialogueState<layout>& state, const Block& block,
+                 std::string_view text) {
   const bool short_line = MayEndAShortLine(state, block);
   state.feeds_before = block.line_feed_bits;
   const std::uint32_t count = SignsOfLinesEnded(block);
   const std::uint32_t lines = LinesEnded(block);
-  if (!short_line && lines <= few_lines_round && count < 100) {
+  if (!short_line && lines <= few_lines_round<layout> &&
+      count < two_digit_limit) {
     AnswerFewLines<line_end_size>(state, block);
     return true;
   }
@@ -243,7 +273,7 @@ bool AnswerBlock(LineState& state, const Block& block, std::string_view text) {
     AnswerManyLines<line_end_size>(state, block, lines);
     return true;
   }
-  auto each_line = [&text](LineState& s, std::size_t line_feed,
+  auto each_line = [&text](DialogueState<layout>& s, std::size_t line_feed,
                            std::uint32_t signs_of_line) {
     return AnswerLine(s, signs_of_line, EndsEmptyLine(text, line_feed),
                       line_feed);
@@ -252,7 +282,7 @@ bool AnswerBlock(LineState& state, const Block& block, std::string_view text) {
 }
 
 // The length of the line that goes on after the last line feed of lines,
-// which begin a line: exact up to 2 (see LineState).
+// which begin a line: exact up to 2 (see DialogueState).
 std::uint64_t OpenLength(std::string_view lines) {
   const std::size_t n = lines.size();
   if (lines[n - 1] == '\n') {
@@ -264,11 +294,13 @@ std::uint64_t OpenLength(std::string_view lines) {
 // Answers the line that an earlier chunk began and text ends, if it ends
 // there; returns where the lines after it begin, or the end of text, where
 // the line goes on.
+template <Layout layout>
 std::size_t AnswerCarriedLine(Path path, std::string_view text,
-                              LineState& state) {
+                              DialogueState<layout>& state) {
   std::size_t line_feed = text.size();
-  const std::uint32_t count = CountSignsByBlock(
-      path, text, state, [&text, &line_feed](LineState& s, auto block) {
+  const std::uint32_t count = CountSignsByBlock<layout>(
+      path, text, state,
+      [&text, &line_feed](DialogueState<layout>& s, auto block) {
         if (block.line_feed_bits == 0) {
           return true;
         }
@@ -293,17 +325,18 @@ std::size_t AnswerCarriedLine(Path path, std::string_view text,
 // last line feed into what the line carries on to the next chunk. A line
 // carried from an earlier chunk is answered first, on its own, so that the
 // blocks need not ask whether their first line is one.
-template <std::size_t line_end_size>
-void AnswerChunk(Path path, std::string_view text, LineState& state) {
+template <std::size_t line_end_size, Layout layout>
+void AnswerChunk(Path path, std::string_view text,
+                 DialogueState<layout>& state) {
   const std::size_t from =
       state.carried_length != 0 ? AnswerCarriedLine(path, text, state) : 0;
   if (state.ended || from == text.size()) {
     return;
   }
   const std::string_view lines = text.substr(from);
-  state.feeds_before = BlockMask{1} << (block_bytes - 1);
-  const std::uint32_t open_count =
-      CountSignsByBlock(path, lines, state, [&lines](LineState& s, auto block) {
+  state.feeds_before = BlockMask<layout>{1} << (block_bytes<layout> - 1);
+  const std::uint32_t open_count = CountSignsByBlock<layout>(
+      path, lines, state, [&lines](DialogueState<layout>& s, auto block) {
         return AnswerBlock<line_end_size>(s, block, lines);
       });
   if (state.ended) {
@@ -316,7 +349,9 @@ void AnswerChunk(Path path, std::string_view text, LineState& state) {
 }
 
 // The same, with the line end that state has.
-void AnswerChunk(Path path, std::string_view text, LineState& state) {
+template <Layout layout>
+void AnswerChunk(Path path, std::string_view text,
+                 DialogueState<layout>& state) {
   if (state.line_end_size == 2) {
     AnswerChunk<2>(path, text, state);
   } else {
@@ -326,7 +361,8 @@ void AnswerChunk(Path path, std::string_view text, LineState& state) {
 
 // Answers the end of the input (or of the output): a last line without a
 // line feed like any other, then the end itself as the empty line.
-void AnswerTheEnd(LineState& state) {
+template <Layout layout>
+void AnswerTheEnd(DialogueState<layout>& state) {
   if (state.carried_length > 0) {
     state.next_answer =
         WriteAnswer(state.next_answer, state.carried_count, state, true);
@@ -401,14 +437,14 @@ void GiveBack(std::streambuf& buf, std::size_t unused) {
   }
 }
 
-}  // namespace
-
-int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                Path path, std::string_view hint, std::string_view line_end,
-                const std::function<std::string()>& write_reason) {
+// The dialogue (see RunDialogue), its blocks laid out as layout says.
+template <Layout layout>
+int Converse(std::istream& in, std::ostream& out, std::ostream& err, Path path,
+             std::string_view hint, std::string_view line_end,
+             const std::function<std::string()>& write_reason) {
   std::string answers(std::max(answer_room, hint.size() + line_end.size() + 1),
                       '\0');
-  LineState state;
+  DialogueState<layout> state;
   state.line_end_size = line_end.copy(state.after_count.data(), 2);
   state.after_count[state.line_end_size] = '>';
   state.next_answer = answers.data() + hint.copy(answers.data(), hint.size());
@@ -455,4 +491,44 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
   }
   err << "P26: " << failure << '\n' << std::flush;
   return 1;
+}
+
+}  // namespace
+
+int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
+                Path path, Layout layout, std::string_view hint,
+                std::string_view line_end,
+                const std::function<std::string()>& write_reason) {
+  switch (layout) {
+    case Layout::wide:
+      return Converse<Layout::wide>(in, out, err, path, hint, line_end,
+                                    write_reason);
+    case Layout::batched:
+      return Converse<Layout::batched>(in, out, err, path, hint, line_end,
+                                       write_reason);
+  }
+  return Converse<default_layout>(in, out, err, path, hint, line_end,
+                                  write_reason);
+}
+
+std::size_t FindByte(std::string_view text, char byte) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  for (; text.size() - at >= 16; at += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const auto found = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    if (found != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    if (text[at] == byte) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
 }

@@ -1,8 +1,8 @@
-// Fuzz target: P26's dialogue on every way of counting that this processor
-// can run, against a plain model of it, with the input cut into reads as the
-// fuzz input says (see TakeSetting), from a file or a pipe, with or without
-// a read error after it, and through an output buffer of the size it says.
-// Bit 5 of the setting asks for CR LF line ends in the output.
+// Fuzz target: P26's dialogue on every path that this processor can run, in
+// each block layout, against a plain model of it, with the input cut into reads
+// as the fuzz input says (see TakeSetting), from a file or a pipe, with or
+// without a read error after it, and through an output buffer of the size it
+// says. Bit 5 of the setting asks for CR LF line ends in the output.
 //
 // Each run must write exactly the model's output, status and error, leave a
 // file just past the last byte used, and at every read find the other end
@@ -22,18 +22,26 @@
 #include "cut_streams.h"
 #include "dialogue.h"
 #include "fuzz_check.h"
+#include "paths.h"
 #include "signs.h"
 
 namespace {
 
 using fuzz_check::Expect;
 
-// Every way of counting that this processor can run.
-std::vector<Path> WaysToCount() {
-  std::vector<Path> ways;
-  for (const Path path : all_paths) {
-    if (CanRun(path)) {
-      ways.push_back(path);
+// A way of counting: a path in a block layout.
+struct Way {
+  Path path;
+  Layout layout;
+};
+
+// Every path that this processor can run, in each layout.
+std::vector<Way> WaysToCount() {
+  std::vector<Way> ways;
+  for (const PathRow& row : path_table) {
+    if (CanRun(row.path)) {
+      ways.push_back({row.path, Layout::wide});
+      ways.push_back({row.path, Layout::batched});
     }
   }
   return ways;
@@ -116,14 +124,15 @@ Owed Model(std::string_view data, bool read_error, std::string_view line_end) {
   return owed;
 }
 
-void Check(Path path, const testing_streams::FuzzSetting& setting,
+void Check(Way way, const testing_streams::FuzzSetting& setting,
            std::string_view line_end, const Owed& owed) {
   testing_streams::BufferedOutput out_buf(setting.output_buffer);
   testing_streams::CutInput in_buf(setting.data, setting.cutting, out_buf);
   std::istream in(&in_buf);
   std::ostream out(&out_buf);
   std::ostringstream err;
-  const int status = RunDialogue(in, out, err, path, leave_hint, line_end);
+  const int status =
+      RunDialogue(in, out, err, way.path, way.layout, leave_hint, line_end);
   Expect(status == owed.status, "the status");
   Expect(out_buf.delivered() == owed.output, "the output");
   Expect(err.str() == owed.errors, "the error stream");
@@ -147,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view line_end =
       (setting.own_bits & 1U) != 0 ? "\r\n" : "\n";
   const Owed owed = Model(setting.data, setting.cutting.read_error, line_end);
-  for (const Path path : WaysToCount()) {
-    Check(path, setting, line_end, owed);
+  for (const Way way : WaysToCount()) {
+    Check(way, setting, line_end, owed);
   }
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "dialogue_check.h"
 #include "path_tests.h"
+#include "plain_counting.h"
 #include "signs.h"
 
 namespace {
@@ -25,14 +26,14 @@ const std::string hint =
     "\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF "
     "\xE2\xFB\xF5\xEE\xE4\xE0\n";
 
-template <Path path>
+template <Path path, Layout layout>
 int WithHint(std::istream& in, std::ostream& out, std::ostream& err) {
-  return RunDialogue(in, out, err, path, leave_hint);
+  return RunDialogue(in, out, err, path, layout, leave_hint);
 }
 
-template <typename Tag>
-using Dialogue = path_tests::OnEveryPath<Tag>;
-TYPED_TEST_SUITE(Dialogue, path_tests::Paths, path_tests::PathNames);
+template <typename Kernel>
+using Dialogue = path_tests::OnEveryPath<Kernel>;
+TYPED_TEST_SUITE(Dialogue, path_tests::Kernels, path_tests::KernelNames);
 
 struct Case {
   const char* name;
@@ -41,17 +42,17 @@ struct Case {
   std::string unread;   // what follows the last byte used
 };
 
-template <Path path>
+template <Path path, Layout layout>
 void ExpectDialogues(std::initializer_list<Case> cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_streams::ExpectDialogue(WithHint<path>, c.input,
+    testing_streams::ExpectDialogue(WithHint<path, layout>, c.input,
                                     {hint + c.answers, c.unread, 0, ""});
   }
 }
 
 TYPED_TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {
-  ExpectDialogues<TypeParam::value>({
+  ExpectDialogues<TestFixture::path, TestFixture::layout>({
       {"sample run", "Hello, world!\n\n", ">2\n>0\n", ""},
       {"empty first line", "\n", ">0\n", ""},
       {"a space is not empty", " \n\n", ">0\n>0\n", ""},
@@ -69,7 +70,7 @@ TYPED_TEST(Dialogue, AnswersEachLineUntilTheEmptyOne) {
 }
 
 TYPED_TEST(Dialogue, EndOfInputIsAnsweredAsTheEmptyLine) {
-  ExpectDialogues<TypeParam::value>({
+  ExpectDialogues<TestFixture::path, TestFixture::layout>({
       {"no input at all", "", ">0\n", ""},
       {"end after a line feed", "a,b;\n", ">2\n>0\n", ""},
       {"last line without a line feed", "a,b;", ">2\n>0\n", ""},
@@ -78,7 +79,7 @@ TYPED_TEST(Dialogue, EndOfInputIsAnsweredAsTheEmptyLine) {
 }
 
 TYPED_TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
-  ExpectDialogues<TypeParam::value>({
+  ExpectDialogues<TestFixture::path, TestFixture::layout>({
       {"CR LF lines", "a,b;\r\n\r\nnot read\r\n", ">2\n>0\n", "not read\r\n"},
       {"a lone CR is a line", "\r\r\n.\r\n\r\n", ">0\n>1\n>0\n", ""},
       {"a CR elsewhere stays", "\ra\n\r\n", ">0\n>0\n", ""},
@@ -86,11 +87,11 @@ TYPED_TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
   });
   // Where in the text the empty line, or a line of one byte, lies makes no
   // difference.
-  for (std::size_t at = 0; at < 2 * block_bytes; ++at) {
+  for (std::size_t at = 0; at < 2 * block_bytes<TestFixture::layout>; ++at) {
     SCOPED_TRACE(at);
     const std::string before = std::string(1, 'a') + std::string(at, '.');
     const std::string count = '>' + std::to_string(at) + '\n';
-    ExpectDialogues<TypeParam::value>({
+    ExpectDialogues<TestFixture::path, TestFixture::layout>({
         {"CR LF", before + "\n\r\nnot read", count + ">0\n", "not read"},
         {"LF", before + "\n\nnot read", count + ">0\n", "not read"},
         {"one byte", before + "\n,\n\n", count + ">1\n>0\n", ""},
@@ -101,7 +102,7 @@ TYPED_TEST(Dialogue, TakesOneCarriageReturnBeforeTheLineFeedAsLineEnd) {
 #ifdef _WIN32
 TYPED_TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
   // The mark is used up, as the empty line's line feed is.
-  ExpectDialogues<TypeParam::value>({
+  ExpectDialogues<TestFixture::path, TestFixture::layout>({
       {"after a line",
        "a.\n\x1A"
        "b.\n\n",
@@ -118,20 +119,25 @@ TYPED_TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
 // answer ends with line_end.
 std::string PlainAnswers(std::string_view text, const std::string& line_end) {
   std::string answers;
+  const auto answer = [&answers, &line_end](const std::string& line) {
+    answers.push_back('>');
+    answers.append(std::to_string(CountSigns(line)));
+    answers.append(line_end);
+  };
   for (std::size_t start = 0;;) {
     const std::size_t line_feed = text.find('\n', start);
     std::string line(text.substr(start, line_feed - start));
     if (line_feed == std::string_view::npos) {
       if (!line.empty()) {
-        answers += ">" + std::to_string(CountSigns(line)) + line_end;
+        answer(line);
       }
-      answers += ">0";
-      return answers + line_end;
+      answer("");
+      return answers;
     }
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    answers += '>' + std::to_string(CountSigns(line)) + line_end;
+    answer(line);
     if (line.empty()) {
       return answers;
     }
@@ -180,7 +186,8 @@ TYPED_TEST(Dialogue, AnswersRandomLinesAsCountingEachOnItsOwn) {
     std::istringstream in(text);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunDialogue(in, out, err, TypeParam::value, leave_hint, line_end),
+    EXPECT_EQ(RunDialogue(in, out, err, TestFixture::path, TestFixture::layout,
+                          leave_hint, line_end),
               0);
     EXPECT_EQ(out.str(), hint.substr(0, hint.size() - 1) + line_end +
                              PlainAnswers(text, line_end));
@@ -192,7 +199,7 @@ TYPED_TEST(Dialogue, CountsALineLongerThanAnyBuffer) {
   // Longer than a read's worth, so the count and the line end are put
   // together across reads, and the input is left inside a later read.
   const std::string line(200'001, '.');
-  ExpectDialogues<TypeParam::value>(
+  ExpectDialogues<TestFixture::path, TestFixture::layout>(
       {{"long line", line + "\n" + std::string(150'000, 'a') + "\n\nnot read\n",
         ">200001\n>0\n>0\n", "not read\n"}});
 }
@@ -203,7 +210,9 @@ TYPED_TEST(Dialogue, EndsEachLineWithTheLineEndItIsGiven) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, TypeParam::value, leave_hint, "\r\n"), 0);
+  EXPECT_EQ(RunDialogue(in, out, err, TestFixture::path, TestFixture::layout,
+                        leave_hint, "\r\n"),
+            0);
   const std::string crlf_hint = hint.substr(0, hint.size() - 1) + "\r\n";
   EXPECT_EQ(out.str(), crlf_hint + ">1\r\n>2\r\n>70000\r\n>0\r\n");
 }
@@ -248,7 +257,9 @@ TYPED_TEST(Dialogue, CountsALinePastTwoToTheThirtySecondSigns) {
   std::istream in(&input);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, TypeParam::value, leave_hint), 0);
+  EXPECT_EQ(RunDialogue(in, out, err, TestFixture::path, TestFixture::layout,
+                        leave_hint),
+            0);
   EXPECT_EQ(out.str(), hint + ">4294967299\n>0\n");
 }
 
@@ -258,7 +269,9 @@ TYPED_TEST(Dialogue, WritesTheHintItIsGiven) {
   std::istringstream in("a.\n\n");
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunDialogue(in, out, err, TypeParam::value, utf8_hint), 0);
+  EXPECT_EQ(RunDialogue(in, out, err, TestFixture::path, TestFixture::layout,
+                        utf8_hint),
+            0);
   EXPECT_EQ(out.str(), utf8_hint + "\n>1\n>0\n");
 }
 
@@ -268,7 +281,7 @@ TYPED_TEST(Dialogue, ReadsATerminalLineByLine) {
   // terminal.
   using testing_streams::ctrl_d;
   testing_streams::ExpectAtTerminal(
-      WithHint<TypeParam::value>,
+      WithHint<TestFixture::path, TestFixture::layout>,
       {
           {"Ctrl-D typed ahead", "a.\n" + ctrl_d + "b.\n\n", hint + ">1\n>0\n",
            "b.\n\n", ""},
@@ -285,7 +298,8 @@ TYPED_TEST(Dialogue, ReadsATerminalLineByLine) {
 TYPED_TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   // Room for the hint and the first answer only.
   const auto run = testing_streams::RunTrickled(
-      WithHint<TypeParam::value>, "a,b;\nc\nd\ne\n\n", hint.size() + 3);
+      WithHint<TestFixture::path, TestFixture::layout>, "a,b;\nc\nd\ne\n\n",
+      hint.size() + 3);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.written, hint + ">2\n");
   EXPECT_EQ(run.errors,
@@ -311,12 +325,31 @@ TYPED_TEST(Dialogue, AfterAReadErrorAnswersOnlyTheWholeLinesRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto run = testing_streams::RunTrickled(
-        WithHint<TypeParam::value>, c.input, std::string().max_size(), true);
+        WithHint<TestFixture::path, TestFixture::layout>, c.input,
+        std::string().max_size(), true);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.written, hint + c.answers);
     EXPECT_EQ(run.errors, message);
     EXPECT_EQ(run.reads_at_end, 1);
     EXPECT_EQ(run.unflushed_at_end, 0U);
+  }
+}
+
+TEST(FindByte, FindsTheFirstOneAtEveryPosition) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string text(length, '\x1B');
+      std::string twice = text;
+      if (at < length) {
+        text[at] = '\x1A';
+        twice[at] = '\x1A';
+        twice.back() = '\x1A';
+      }
+      EXPECT_EQ(FindByte(text, '\x1A'), text.find('\x1A'))
+          << length << " " << at;
+      EXPECT_EQ(FindByte(twice, '\x1A'), twice.find('\x1A'))
+          << length << " " << at;
+    }
   }
 }
 

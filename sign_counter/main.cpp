@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       [&path](std::istream& in, std::ostream& out, std::string_view hint,
               std::string_view line_end,
               const std::function<std::string()>& write_reason) {
-        return RunDialogue(in, out, std::cerr, *path, hint, line_end,
-                           write_reason);
+        return RunDialogue(in, out, std::cerr, *path, default_layout, hint,
+                           line_end, write_reason);
       });
 }

@@ -1,36 +1,51 @@
 #pragma once
 
-// The counting's paths as GoogleTest's type parameters: a typed test runs
-// once for each path, named by it (Dialogue/sse2.AnswersEachLine...), and is
+// The counting's paths, each in both block layouts, as GoogleTest's type
+// parameters: a typed test runs once for each path of this build in each
+// layout, named by them (Dialogue/sse2_batched.AnswersEachLine...), and is
 // skipped where this processor cannot run the path.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
+#include "paths.h"
 #include "signs.h"
 
 namespace path_tests {
 
-#if defined(SIGNS_X86)
-using Paths = testing::Types<Portable, Sse2, Ssse3, Avx2>;
-#else
-using Paths = testing::Types<Portable>;
-#endif
+template <Layout layout>
+using LayoutTag = std::integral_constant<Layout, layout>;
 
-struct PathNames {
-  template <typename Tag>
+template <typename... Tag>
+auto KernelsOf(std::tuple<Tag...> /*paths*/)
+    -> testing::Types<std::pair<Tag, LayoutTag<Layout::wide>>...,
+                      std::pair<Tag, LayoutTag<Layout::batched>>...>;
+
+// Every path of this build (path_table), in each layout.
+using Kernels = decltype(KernelsOf(BuiltPaths{}));
+
+struct KernelNames {
+  template <typename Kernel>
   static std::string GetName(int /*index*/) {
-    return std::string(PathName(Tag::value));
+    return std::string(PathName(Kernel::first_type::value)) +
+           (Kernel::second_type::value == Layout::wide ? "_wide" : "_batched");
   }
 };
 
-template <typename Tag>
+template <typename Kernel>
 class OnEveryPath : public testing::Test {
  protected:
+  using Tag = typename Kernel::first_type;
+  static constexpr Path path = Tag::value;
+  static constexpr Layout layout = Kernel::second_type::value;
+
   void SetUp() override {
-    if (!CanRun(Tag::value)) {
-      GTEST_SKIP() << "this processor cannot run " << PathName(Tag::value);
+    if (!CanRun(path)) {
+      GTEST_SKIP() << "this processor cannot run " << PathName(path);
     }
   }
 };

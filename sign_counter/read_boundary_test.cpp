@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "block_counting.h"
 #include "cut_check.h"
 #include "dialogue.h"
 #include "path_tests.h"
@@ -19,15 +20,15 @@
 
 namespace {
 
-template <Path path, char... line_end>
+template <Path path, Layout layout, char... line_end>
 int Answering(std::istream& in, std::ostream& out, std::ostream& err) {
   static constexpr char end[] = {line_end..., '\0'};
-  return RunDialogue(in, out, err, path, leave_hint, end);
+  return RunDialogue(in, out, err, path, layout, leave_hint, end);
 }
 
 template <typename Tag>
 using ReadBoundaries = path_tests::OnEveryPath<Tag>;
-TYPED_TEST_SUITE(ReadBoundaries, path_tests::Paths, path_tests::PathNames);
+TYPED_TEST_SUITE(ReadBoundaries, path_tests::Kernels, path_tests::KernelNames);
 
 struct Case {
   const char* name;
@@ -88,11 +89,11 @@ TYPED_TEST(ReadBoundaries, NoCutInTwoOrThreeChangesTheDialogue) {
     const auto at_read = [&c](std::string_view delivered, std::size_t at) {
       ExpectAnswersDue(c.input, delivered, at);
     };
-    testing_streams::ExpectAtEveryCut(Answering<TypeParam::value, '\n'>,
-                                      c.input, Expected(c, hint + c.answers),
-                                      at_read);
     testing_streams::ExpectAtEveryCut(
-        Answering<TypeParam::value, '\r', '\n'>, c.input,
+        Answering<TestFixture::path, TestFixture::layout, '\n'>, c.input,
+        Expected(c, hint + c.answers), at_read);
+    testing_streams::ExpectAtEveryCut(
+        Answering<TestFixture::path, TestFixture::layout, '\r', '\n'>, c.input,
         Expected(c, WithCrLf(hint + c.answers)), at_read);
   }
 }
@@ -100,6 +101,7 @@ TYPED_TEST(ReadBoundaries, NoCutInTwoOrThreeChangesTheDialogue) {
 TYPED_TEST(ReadBoundaries, NoCutInTwoChangesLinesOfAFewBlocks) {
   // Lines longer than a block, and short ones, with CR LF: a cut may fall
   // in any block, in a long line or just after one.
+  constexpr std::size_t block_bytes = ::block_bytes<TestFixture::layout>;
   const std::string input = std::string(4 * block_bytes + 5, '(') + "\r\n" +
                             std::string(block_bytes - 1, 'a') + "\n;\r\n\r\n" +
                             "rest";
@@ -110,7 +112,7 @@ TYPED_TEST(ReadBoundaries, NoCutInTwoChangesLinesOfAFewBlocks) {
     ExpectAnswersDue(input, delivered, at);
   };
   testing_streams::ExpectAtEveryCut(
-      Answering<TypeParam::value, '\n'>, input,
+      Answering<TestFixture::path, TestFixture::layout, '\n'>, input,
       {answers, input.size() - 4, input.size() - 4, 0, ""}, at_read, 2);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "path_tests.h"
+#include "plain_counting.h"
 
 namespace {
 
@@ -56,45 +57,58 @@ TEST(IsSign, AcceptsExactlyTheTenSigns) {
 }
 
 TEST(Paths, AreNamedAndChosenByName) {
-  for (const Path path : all_paths) {
-    EXPECT_EQ(PathNamed(PathName(path)), path);
+  for (const PathRow& row : path_table) {
+    EXPECT_EQ(PathNamed(PathName(row.path)), row.path);
+    // A path that this build lacks is never run.
+    EXPECT_TRUE(InThisBuild(row.path) || !CanRun(row.path)) << row.name;
   }
   EXPECT_EQ(PathName(Path::ssse3), "ssse3");
   EXPECT_EQ(PathNamed(""), std::nullopt);
   EXPECT_EQ(PathNamed("AVX2"), std::nullopt);
   EXPECT_TRUE(CanRun(Path::portable));
   EXPECT_TRUE(CanRun(FastestPath()));
+#if defined(__x86_64__) || defined(__i386__)
+  EXPECT_EQ(PathNamesOfThisBuild(), "portable, sse2, ssse3, avx2");
+  EXPECT_FALSE(InThisBuild(Path::neon));
+  // Every x86-64 processor has SSE2.
+  EXPECT_TRUE(sizeof(void*) == 4 || CanRun(Path::sse2));
+#elif defined(__aarch64__)
+  EXPECT_EQ(PathNamesOfThisBuild(), "portable, neon");
+  EXPECT_EQ(FastestPath(), Path::neon);
+  EXPECT_FALSE(InThisBuild(Path::avx2));
+#endif
 }
 
-template <typename Tag>
-using Counting = path_tests::OnEveryPath<Tag>;
-TYPED_TEST_SUITE(Counting, path_tests::Paths, path_tests::PathNames);
+template <typename Kernel>
+using Counting = path_tests::OnEveryPath<Kernel>;
+TYPED_TEST_SUITE(Counting, path_tests::Kernels, path_tests::KernelNames);
 
 // Every byte value at every position of what the path classifies at once.
 TYPED_TEST(Counting, ClassifiesEachByteOfAPart) {
-  const std::size_t part_bytes = sign_detail::PartBytes(TypeParam{});
+  using Tag = typename TestFixture::Tag;
+  const std::size_t part_bytes = sign_detail::PartBytes(Tag{});
   for (std::size_t position = 0; position < part_bytes; ++position) {
     for (int b = 0; b < 256; ++b) {
       std::string bytes(part_bytes, 'a');
       bytes[position] = static_cast<char>(b);
       const std::uint32_t bit = std::uint32_t{1} << position;
-      const PartBits bits =
-          sign_detail::ClassifyPart(TypeParam{}, bytes.data());
-      EXPECT_EQ(bits.sign_bits, IsSign(bytes[position]) ? bit : 0)
+      const PartMasks masks = sign_detail::ClassifyPart(Tag{}, bytes.data());
+      EXPECT_EQ(masks.signs, IsSign(bytes[position]) ? bit : 0)
           << "byte " << b << " at " << position;
-      EXPECT_EQ(bits.line_feed_bits, b == '\n' ? bit : 0)
+      EXPECT_EQ(masks.line_feeds, b == '\n' ? bit : 0)
           << "byte " << b << " at " << position;
     }
   }
 }
 
-// Counting line by line, on the path of tag: for each line feed, in order,
-// line_feed(state, position, count) with its position and the signs since
-// the previous line feed (or the start of text), until that returns false.
-template <typename Tag, typename State, typename LineFeed>
+// Counting line by line, on the path of tag in layout: for each line feed,
+// in order, line_feed(state, position, count) with its position and the
+// signs since the previous line feed (or the start of text), until that
+// returns false.
+template <Layout layout, typename Tag, typename State, typename LineFeed>
 std::uint32_t CountSignsByLine(Tag tag, std::string_view text, State& state,
                                LineFeed line_feed) {
-  return CountSignsByBlock(tag, text, state, [&](State& local, auto block) {
+  return CountSignsOn<layout>(tag, text, state, [&](State& local, auto block) {
     return ReportEachLine(local, block, line_feed);
   });
 }
@@ -105,7 +119,7 @@ using LineCounts = std::vector<std::pair<std::size_t, std::int64_t>>;
 
 // The text is followed in memory by line feeds and signs, which a read past
 // its end would find.
-template <typename Tag>
+template <Layout layout, typename Tag>
 std::pair<LineCounts, std::int64_t> ByLine(Tag tag, const std::string& text) {
   const std::string buffer = text + std::string(32, '\n') + "!!!!";
   const std::string_view view = std::string_view(buffer).substr(0, text.size());
@@ -115,7 +129,8 @@ std::pair<LineCounts, std::int64_t> ByLine(Tag tag, const std::string& text) {
     lines.emplace_back(position, count);
     return true;
   };
-  const std::int64_t rest = CountSignsByLine(tag, view, state, line_feed);
+  const std::int64_t rest =
+      CountSignsByLine<layout>(tag, view, state, line_feed);
   return {lines, rest};
 }
 
@@ -144,23 +159,28 @@ TYPED_TEST(Counting, AgreesWithSplittingAndCounting) {
       for (std::size_t i = 0; i < length; ++i) {
         text += alphabet[pick(random)];
       }
-      EXPECT_EQ(ByLine(TypeParam{}, text), SplitAndCount(text))
+      EXPECT_EQ(ByLine<TestFixture::layout>(typename TestFixture::Tag{}, text),
+                SplitAndCount(text))
           << testing::PrintToString(text);
     }
   }
   const std::string two_runs =
       std::string(40, '.') + "\n" + std::string(40, ',');
-  EXPECT_EQ(ByLine(TypeParam{}, two_runs), SplitAndCount(two_runs));
+  EXPECT_EQ(ByLine<TestFixture::layout>(typename TestFixture::Tag{}, two_runs),
+            SplitAndCount(two_runs));
 }
 
 TYPED_TEST(Counting, TellsEveryByteValueAtEveryOffsetOfABlock) {
   // A byte of every value at every position of two blocks, among signs and
   // line feeds.
-  for (std::size_t position = 0; position < 2 * block_bytes; ++position) {
+  for (std::size_t position = 0;
+       position < 2 * block_bytes<TestFixture::layout>; ++position) {
     for (int b = 0; b < 256; ++b) {
-      std::string text = std::string(2 * block_bytes, 'a') + ".\n,";
+      std::string text =
+          std::string(2 * block_bytes<TestFixture::layout>, 'a') + ".\n,";
       text[position] = static_cast<char>(b);
-      EXPECT_EQ(ByLine(TypeParam{}, text), SplitAndCount(text))
+      EXPECT_EQ(ByLine<TestFixture::layout>(typename TestFixture::Tag{}, text),
+                SplitAndCount(text))
           << "byte " << b << " at " << position;
     }
   }
@@ -180,7 +200,8 @@ TYPED_TEST(Counting, CountsLongRunsOfSignsWithoutALineFeed) {
       const std::string text = std::string(offset, 'a') + "\n" +
                                std::string(run + offset, '-') + "\n" +
                                std::string(run - offset, ')');
-      EXPECT_EQ(ByLine(TypeParam{}, text), SplitAndCount(text))
+      EXPECT_EQ(ByLine<TestFixture::layout>(typename TestFixture::Tag{}, text),
+                SplitAndCount(text))
           << "run " << run << " offset " << offset;
     }
   }
@@ -195,7 +216,7 @@ struct Block {
   bool operator==(const Block&) const = default;
 };
 
-template <typename Tag>
+template <Layout layout, typename Tag>
 std::vector<Block> Blocks(Tag tag, std::string_view text) {
   std::vector<Block> blocks;
   int state = 0;  // none is needed here
@@ -204,7 +225,7 @@ std::vector<Block> Blocks(Tag tag, std::string_view text) {
         {block.at, block.sign_bits, block.line_feed_bits, block.count_before});
     return true;
   };
-  const std::uint32_t rest = CountSignsByBlock(tag, text, state, record);
+  const std::uint32_t rest = CountSignsOn<layout>(tag, text, state, record);
   // The signs after the last line feed, as a block of its own.
   blocks.push_back({text.size(), 0, 0, rest});
   return blocks;
@@ -230,7 +251,8 @@ TYPED_TEST(Counting, HandsOverEveryBlockWithALineFeedByItsBits) {
     // Each block's bits and the signs before it, byte by byte.
     std::uint32_t since_line_feed = 0;
     std::size_t byte = 0;
-    for (const Block& block : Blocks(TypeParam{}, text)) {
+    for (const Block& block :
+         Blocks<TestFixture::layout>(typename TestFixture::Tag{}, text)) {
       for (; byte < block.at; ++byte) {
         // No block with a line feed is left out.
         EXPECT_NE(text[byte], '\n') << byte;
@@ -242,7 +264,8 @@ TYPED_TEST(Counting, HandsOverEveryBlockWithALineFeedByItsBits) {
       }
       std::uint64_t sign_bits = 0;
       std::uint64_t line_feed_bits = 0;
-      for (std::size_t i = 0; i < block_bytes; ++byte, ++i) {
+      for (std::size_t i = 0; i < block_bytes<TestFixture::layout>;
+           ++byte, ++i) {
         const char c = byte < text.size() ? text[byte] : '\0';
         sign_bits |= (IsSign(c) ? std::uint64_t{1} : 0) << i;
         line_feed_bits |= (c == '\n' ? std::uint64_t{1} : 0) << i;
@@ -260,35 +283,18 @@ TYPED_TEST(Counting, StopsWhenToldAndHandsBackItsState) {
   // A string rather than a literal, past whose end GCC 12 would warn of a
   // read in the loop over whole blocks, which never runs for it.
   const std::string text =
-      "a.\nb\n\nc.\n" + std::string(2 * block_bytes, '.') + "\n";
-  const std::uint32_t rest =
-      CountSignsByLine(TypeParam{}, text, lines,
-                       [&](int& counted, std::size_t position, std::uint32_t) {
-                         ++counted;
-                         seen.push_back(position);
-                         return position < 5;
-                       });
+      "a.\nb\n\nc.\n" + std::string(2 * block_bytes<TestFixture::layout>, '.') +
+      "\n";
+  const std::uint32_t rest = CountSignsByLine<TestFixture::layout>(
+      typename TestFixture::Tag{}, text, lines,
+      [&](int& counted, std::size_t position, std::uint32_t) {
+        ++counted;
+        seen.push_back(position);
+        return position < 5;
+      });
   EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 5}));
   EXPECT_EQ(rest, 0U);
   EXPECT_EQ(lines, 3);
-}
-
-TEST(FindByte, FindsTheFirstOneAtEveryPosition) {
-  for (std::size_t length = 0; length <= 40; ++length) {
-    for (std::size_t at = 0; at <= length; ++at) {
-      std::string text(length, '\x1B');
-      std::string twice = text;
-      if (at < length) {
-        text[at] = '\x1A';
-        twice[at] = '\x1A';
-        twice.back() = '\x1A';
-      }
-      EXPECT_EQ(FindByte(text, '\x1A'), text.find('\x1A'))
-          << length << " " << at;
-      EXPECT_EQ(FindByte(twice, '\x1A'), twice.find('\x1A'))
-          << length << " " << at;
-    }
-  }
 }
 
 }  // namespace
