@@ -54,8 +54,17 @@ The arguments are taken in order: the first option decides, and any other
 word is refused only after the options. A long option may be shortened to
 any beginning of its name that no other option shares, as in --he or --v.
 
+On a pipe or a file the hint is written in Windows-1251; at a terminal, in
+the encoding of the locale where that has the letters.
+
+The environment variable P26_SIMD names the path by which P26 counts, to
+compare the paths: they change the speed, never the answers. Unset or
+empty, it is the fastest path that this processor can run. The paths are:
+  portable, sse2, ssse3, avx2
+
 Exit status: 0 when the dialogue has ended, 1 when the input could not
-be read or the output could not be written, 2 for a wrong argument.
+be read or the output could not be written, 2 for a wrong argument or a
+P26_SIMD that names no path that this processor can run.
 "
 usage=${usage//$'\n'/\\n}
 check_arguments "--help" "$usage" 0 "" --help
@@ -68,6 +77,8 @@ check_arguments "an unknown option" "" 2 \
   "P26: unrecognized option '--bogus'; try 'P26 --help'\n" --bogus
 check_arguments "an option with letters after its name" "" 2 \
   "P26: unrecognized option '--versionx'; try 'P26 --help'\n" --versionx
+check_arguments "an argument given to --version" "" 2 \
+  "P26: option '--version' doesn't allow an argument; try 'P26 --help'\n" --vers=1
 check_arguments "a file name" "" 2 \
   "P26: unexpected argument 'file.txt'; try 'P26 --help'\n" file.txt
 if [ "$windows" = yes ]; then
