@@ -25,10 +25,11 @@ constexpr std::string_view usage_line_on_windows =
 constexpr std::string_view usage =
     R"(Counts the punctuation signs of each line of standard input.
 
-P26 first writes a hint in Russian that an empty line ends it. It writes
-the prompt ">" before each line it reads and answers the line with the
-number of the signs . ? ! , ; : - " ( ) in it and a line end. The empty
-line is answered too, with 0, and ends P26; so does the end of the input.
+P26 first writes a hint in Russian that an empty line ends it, in
+Windows-1251 on a pipe or a file. It writes the prompt ">" before each
+line it reads and answers the line with the number of the signs
+. ? ! , ; : - " ( ) in it and a line end. The empty line is answered too,
+with 0, and ends P26; so does the end of the input.
 
       --help     display this help and exit
       --version  output version information and exit
@@ -42,9 +43,6 @@ constexpr std::string_view arguments = R"(
 The arguments are taken in order: the first option decides, and any other
 word is refused only after the options. A long option may be shortened to
 any beginning of its name that no other option shares, as in --he or --v.
-
-On a pipe or a file the hint is written in Windows-1251; at a terminal, in
-the encoding of the locale where that has the letters.
 )";
 
 // P26_SIMD; Help ends it with the names of the paths, indented.

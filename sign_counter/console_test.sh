@@ -42,10 +42,11 @@ fi
 usage="$usage_line
 Counts the punctuation signs of each line of standard input.
 
-P26 first writes a hint in Russian that an empty line ends it. It writes
-the prompt \">\" before each line it reads and answers the line with the
-number of the signs . ? ! , ; : - \" ( ) in it and a line end. The empty
-line is answered too, with 0, and ends P26; so does the end of the input.
+P26 first writes a hint in Russian that an empty line ends it, in
+Windows-1251 on a pipe or a file. It writes the prompt \">\" before each
+line it reads and answers the line with the number of the signs
+. ? ! , ; : - \" ( ) in it and a line end. The empty line is answered too,
+with 0, and ends P26; so does the end of the input.
 
       --help     display this help and exit
       --version  output version information and exit
@@ -53,9 +54,6 @@ ${slash}
 The arguments are taken in order: the first option decides, and any other
 word is refused only after the options. A long option may be shortened to
 any beginning of its name that no other option shares, as in --he or --v.
-
-On a pipe or a file the hint is written in Windows-1251; at a terminal, in
-the encoding of the locale where that has the letters.
 
 The environment variable P26_SIMD names the path by which P26 counts, to
 compare the paths: they change the speed, never the answers. Unset or
