@@ -140,7 +140,7 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
                            try_help));
   }
 
-  // In a UTF-8 locale an argument shows as it was typed, but for what
+  // In a UTF-8 locale an argument shows as it was typed, except what
   // could act on the terminal or reorder what it shows.
   const Refused refused_in_utf8[] = {
       {{"--привет"}, "unrecognized option '--привет'"},
