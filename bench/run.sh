@@ -186,8 +186,8 @@ for build_name in "${builds[@]}"; do
     path_runs+=("$build_name $path")
   done
 done
-echo "answers agree with awk's on every line length: P26$([ -z "$windows_build" ] ||
-  echo ", P26.exe"), P26 on ${#path_runs[@]} paths of ${#builds[@]} builds; K17's too"
+echo "answers agree with awk's at every line length: P26$([ -z "$windows_build" ] ||
+  echo ", P26.exe"), P26 on ${#path_runs[@]} paths of ${#builds[@]} builds, K17"
 
 # What is timed: NAME KIND MODE, where MODE is piped (the input through cat
 # and a pipe) or file (the file itself as standard input); the output is
@@ -405,8 +405,8 @@ if [ -n "$windows_build" ] && command -v strace >/dev/null; then
   exe_writes=$(writes "$p26_exe")
   copy_writes=$(writes "$copy_exe")
   r=$(ratio "$exe_writes" "$copy_writes")
-  echo "P26.exe write calls on the short lines: $exe_writes against copy64k.exe's" \
-    "$copy_writes = $r x  ($(verdict "$r" 2))"
+  echo "P26.exe write calls on the short lines: $exe_writes, copy64k.exe's $copy_writes:" \
+    "$r x  ($(verdict "$r" 2))"
 fi
 
 # Peak memory on one long line, beside the line's size; at a size where the
