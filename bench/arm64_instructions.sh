@@ -30,7 +30,6 @@ arm64_p26=$1
 x86_p26=$2
 sample_bytes=$3
 inputs=("${@:4}")
-paths=(portable neon)
 target=1.5
 root=/usr/aarch64-linux-gnu
 if ! command -v qemu-aarch64 >/dev/null; then
@@ -78,6 +77,8 @@ done
 # The paths that the aarch64 P26 runs, each checked to answer as the x86-64
 # P26 does.
 arm64_paths=()
+read -ra paths <<<"$(P26_SIMD=? qemu-aarch64 -L "$root" "$arm64_p26" </dev/null 2>&1 >/dev/null |
+  sed -n 's/.*; the paths are //p' | tr -d ,)"
 for path in "${paths[@]}"; do
   status=0
   P26_SIMD=$path qemu-aarch64 -L "$root" "$arm64_p26" </dev/null >/dev/null 2>"$work/refusal" ||

@@ -42,6 +42,12 @@
 #   ARM64_BUILD_DIR    a build of the linux-arm64 preset, the 64-bit ARM
 #                      programs, run under qemu-user (none by default)
 set -euo pipefail
+
+# The paths of a P26, as it lists them when P26_SIMD names no path, one
+# word each: "portable sse2 ssse3 avx2".
+build_paths() {
+  P26_SIMD=? "$@" </dev/null 2>&1 >/dev/null | sed -n 's/.*; the paths are //p' | tr -d ,
+}
 export LC_ALL=C
 # Every run but those of the paths takes the path that P26 chooses itself.
 unset P26_SIMD
@@ -171,12 +177,13 @@ done
 awk "$days_in_month" "$work/pairs.txt" | cmp - "$work/k17.out" ||
   { echo "K17 and awk answer differently" >&2; exit 1; }
 
-# P26's paths in each Linux build: those it runs, as "BUILD PATH", each
-# checked to give the default path's bytes; those it refuses after a run on
-# no input are left out.
-paths=(portable sse2 ssse3 avx2)
+# P26's paths in each Linux build, as the build lists them when P26_SIMD
+# names none: those it runs, as "BUILD PATH", each checked to give the
+# default path's bytes; those it refuses after a run on no input are left
+# out.
 path_runs=()
 for build_name in "${builds[@]}"; do
+  read -ra paths <<<"$(build_paths "${build_p26[$build_name]}")"
   for path in "${paths[@]}"; do
     status=0
     P26_SIMD=$path "${build_p26[$build_name]}" </dev/null >/dev/null 2>"$work/refusal" || status=$?
