@@ -97,9 +97,9 @@ for path in "${paths[@]}"; do
   arm64_paths+=("$path")
 done
 
-echo "P26 instructions per input byte on aarch64 (qemu-aarch64 -singlestep; $sample_bytes bytes" \
-  "of whole lines a line length, less a run on one empty line), beside the x86-64 ssse3 path's" \
-  "(valgrind, counted the same way)"
+echo "P26 instructions per input byte on aarch64, counted under qemu-aarch64 -singlestep"
+echo "on $sample_bytes bytes of whole lines a line length, less a run on one empty line,"
+echo "beside the x86-64 ssse3 path's, counted the same way under valgrind:"
 printf '%-10s' path
 printf ' %7s' "${names[@]}"
 printf '\n'

@@ -411,6 +411,7 @@ else
   echo "(no valgrind: instructions not counted)"
 fi
 if [ -n "$arm64_build" ]; then
+  progress "counting the aarch64 instructions under qemu-user (about half a minute)"
   inputs=("${kinds[@]/#/$work/}")
   "$(dirname "$0")/arm64_instructions.sh" "$arm64_build/sign_counter/P26" "$p26" 200000 \
     "${inputs[@]/%/.txt}"
