@@ -30,7 +30,6 @@ arm64_p26=$1
 x86_p26=$2
 sample_bytes=$3
 inputs=("${@:4}")
-paths=(portable neon)
 target=1.5
 root=/usr/aarch64-linux-gnu
 if ! command -v qemu-aarch64 >/dev/null; then
@@ -78,6 +77,8 @@ done
 # The paths that the aarch64 P26 runs, each checked to answer as the x86-64
 # P26 does.
 arm64_paths=()
+read -ra paths <<<"$(P26_SIMD=? qemu-aarch64 -L "$root" "$arm64_p26" </dev/null 2>&1 >/dev/null |
+  sed -n 's/.*; the paths are //p' | tr -d ,)"
 for path in "${paths[@]}"; do
   status=0
   P26_SIMD=$path qemu-aarch64 -L "$root" "$arm64_p26" </dev/null >/dev/null 2>"$work/refusal" ||
@@ -96,9 +97,9 @@ for path in "${paths[@]}"; do
   arm64_paths+=("$path")
 done
 
-echo "P26 instructions per input byte on aarch64 (qemu-aarch64 -singlestep; $sample_bytes bytes" \
-  "of whole lines a line length, less a run on one empty line), beside the x86-64 ssse3 path's" \
-  "(valgrind, counted the same way)"
+echo "P26 instructions per input byte on aarch64, counted under qemu-aarch64 -singlestep"
+echo "on $sample_bytes bytes of whole lines a line length, less a run on one empty line,"
+echo "beside the x86-64 ssse3 path's, counted the same way under valgrind:"
 printf '%-10s' path
 printf ' %7s' "${names[@]}"
 printf '\n'

@@ -27,7 +27,11 @@
 # instructions per input byte under qemu-user on its paths, beside the ssse3
 # path's here (bench/arm64_instructions.sh).
 #
-# Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR [X86_BUILD_DIR [ARM64_BUILD_DIR]]]]]]
+# It says each step as it takes it, and the timing's rounds as they pass,
+# and keeps its output's lines within 100 characters.
+#
+# Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR
+#                     [X86_BUILD_DIR [ARM64_BUILD_DIR]]]]]]
 #   BUILD_DIR          a Release build (default build/release)
 #   BYTES              the size of each line length's input (300000000)
 #   LONG_LINE_BYTES    the single line of P26's memory run (100000000)
@@ -38,6 +42,12 @@
 #   ARM64_BUILD_DIR    a build of the linux-arm64 preset, the 64-bit ARM
 #                      programs, run under qemu-user (none by default)
 set -euo pipefail
+
+# The paths of a P26, as it lists them when P26_SIMD names no path, one
+# word each: "portable sse2 ssse3 avx2".
+build_paths() {
+  P26_SIMD=? "$@" </dev/null 2>&1 >/dev/null | sed -n 's/.*; the paths are //p' | tr -d ,
+}
 export LC_ALL=C
 # Every run but those of the paths takes the path that P26 chooses itself.
 unset P26_SIMD
@@ -72,6 +82,22 @@ for program in "${programs[@]}"; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# progress TEXT: what the run does now, after the minutes and seconds since
+# it began, so that a long run says where it is.
+progress() {
+  printf '[%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"
+  reported=$SECONDS
+}
+
+cat <<EOF
+P26 against the floor, the least that any program must do with its input: a plain
+copy of the input plus a plain copy of P26's output (cat; for P26.exe, copy64k.exe
+under Wine, whose start-up is in both). A ratio is P26's time over the floor's, each
+the best of $rounds rounds. A piped ratio can be below 1: piped, both of the floor's
+copies read a pipe, while P26 reads one and writes its output to /dev/null, counting
+on one core as cat fills the pipe on another.
+EOF
 if [ -n "$windows_build" ]; then
   # One Wine server for all the runs, so that none of them pays for its start.
   wineserver -k 2>/dev/null || true
@@ -104,6 +130,7 @@ generate() {
 kinds=(short medium long)
 declare -A words=([short]=2 [medium]=13 [long]=1250)
 for kind in "${kinds[@]}"; do
+  progress "generating the $kind lines, $bytes bytes"
   generate "${words[$kind]}" "$bytes" >"$work/$kind.txt"
 done
 awk -v n="$((bytes / 100))" '
@@ -135,6 +162,7 @@ days_in_month='
 # the input ends at its last prompt. P26's own output is kept: the floor
 # copies it too.
 for kind in "${kinds[@]}"; do
+  progress "checking the answers on the $kind lines"
   "$p26" <"$work/$kind.txt" >"$work/$kind.p26"
   tail -n +2 "$work/$kind.p26" | sed 's/^>//' | sed '$d' >"$work/$kind.answers"
   awk "$count_signs" "$work/$kind.txt" | cmp - "$work/$kind.answers" ||
@@ -149,21 +177,24 @@ done
 awk "$days_in_month" "$work/pairs.txt" | cmp - "$work/k17.out" ||
   { echo "K17 and awk answer differently" >&2; exit 1; }
 
-# P26's paths in each Linux build: those it runs, as "BUILD PATH", each
-# checked to give the default path's bytes; those it refuses after a run on
-# no input are left out.
-paths=(portable sse2 ssse3 avx2)
+# P26's paths in each Linux build, as the build lists them when P26_SIMD
+# names none: those it runs, as "BUILD PATH", each checked to give the
+# default path's bytes; those it refuses after a run on no input are left
+# out.
 path_runs=()
 for build_name in "${builds[@]}"; do
+  read -ra paths <<<"$(build_paths "${build_p26[$build_name]}")"
   for path in "${paths[@]}"; do
     status=0
     P26_SIMD=$path "${build_p26[$build_name]}" </dev/null >/dev/null 2>"$work/refusal" || status=$?
     if [ "$status" -eq 2 ]; then
-      echo "(the $build_name P26 refuses P26_SIMD=$path, left out: $(head -n 1 "$work/refusal"))"
+      echo "left out, as P26 refuses it: the $build_name build's $path path"
+      echo "  $(head -n 1 "$work/refusal")"
       continue
     fi
     [ "$status" -eq 0 ] ||
       { echo "the $build_name P26 ends with status $status with P26_SIMD=$path" >&2; exit 1; }
+    progress "checking the answers of the $build_name build's $path path"
     for kind in "${kinds[@]}"; do
       P26_SIMD=$path "${build_p26[$build_name]}" <"$work/$kind.txt" | cmp -s - "$work/$kind.p26" ||
         { echo "the $build_name P26 with P26_SIMD=$path answers differently on the $kind lines" >&2; exit 1; }
@@ -171,8 +202,8 @@ for build_name in "${builds[@]}"; do
     path_runs+=("$build_name $path")
   done
 done
-echo "answers agree: P26$([ -z "$windows_build" ] || echo ", P26.exe")" \
-  "and P26 on ${#path_runs[@]} paths of ${#builds[@]} builds with awk on every line length, K17 with awk"
+echo "answers agree with awk's at every line length: P26$([ -z "$windows_build" ] ||
+  echo ", P26.exe"), P26 on ${#path_runs[@]} paths of ${#builds[@]} builds, K17"
 
 # What is timed: NAME KIND MODE, where MODE is piped (the input through cat
 # and a pipe) or file (the file itself as standard input); the output is
@@ -220,7 +251,8 @@ for kind in "${kinds[@]}"; do
 done
 runs+=("k17 - piped" "awk_days - piped")
 declare -A best
-for _ in $(seq "$rounds"); do
+progress "timing ${#runs[@]} commands in $rounds rounds"
+for round in $(seq "$rounds"); do
   for run in "${runs[@]}"; do
     start=$EPOCHREALTIME
     # shellcheck disable=SC2086
@@ -230,6 +262,9 @@ for _ in $(seq "$rounds"); do
       best[$run]=$elapsed
     fi
   done
+  # A round is reported when 10 seconds have passed since the last report,
+  # so that a small run stays short and a large one is never long silent.
+  [ $((SECONDS - reported)) -lt 10 ] || progress "round $round of $rounds done"
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
@@ -242,12 +277,14 @@ verdict() {
     'BEGIN { print (judged ? (r <= t ? "within " : "OVER ") : "") "target " t }'
 }
 
-echo "inputs: $(for kind in "${kinds[@]}"; do
-  printf '%s %d bytes in %d lines (%d a line); ' "$kind" "$(wc -c <"$work/$kind.txt")" \
+echo "inputs:"
+for kind in "${kinds[@]}"; do
+  printf '  %-6s %10d bytes in %9d lines, %d bytes a line\n' "$kind" "$(wc -c <"$work/$kind.txt")" \
     "$(wc -l <"$work/$kind.txt")" "$(($(wc -c <"$work/$kind.txt") / $(wc -l <"$work/$kind.txt")))"
-done)best of $rounds"
+done
 if [ "$judged" -eq 0 ]; then
-  echo "(a small run: start-up costs weigh on every figure, which is not judged; the targets are for about 300 MB)"
+  echo "(a small run: start-up costs weigh on every figure, which is not judged;"
+  echo " the targets are for about 300 MB a line length)"
 fi
 declare -A file_target=([short]=3.5 [medium]=3.5 [long]=2.5)
 declare -A exe_file_target=([short]=3.0 [medium]=2.6 [long]=1.8)
@@ -298,9 +335,9 @@ reference=path/64-bit/avx2
 if [ ${#path_runs[@]} -gt 0 ] && [ -z "${best[$reference short file]:-}" ]; then
   echo "(no 64-bit avx2 path: the paths are not timed against it)"
 elif [ ${#path_runs[@]} -gt 0 ]; then
-  echo "P26 by path (P26_SIMD), from a file: time against the 64-bit build's avx2 path" \
-    "(short ${best[$reference short file]} s, medium ${best[$reference medium file]} s," \
-    "long ${best[$reference long file]} s)"
+  echo "P26 by path (P26_SIMD), from a file, against the 64-bit build's avx2 path"
+  echo "(short ${best[$reference short file]} s, medium ${best[$reference medium file]} s," \
+    "long ${best[$reference long file]} s):"
   printf '%-7s %-9s %7s %7s %7s\n' build path short medium long
   declare -A fastest_ratios fastest_paths
   for path_run in "${path_runs[@]}"; do
@@ -330,9 +367,11 @@ elif [ ${#path_runs[@]} -gt 0 ]; then
       ratios+=("${fastest_ratios[$build_name $kind]}")
       names+=("${fastest_paths[$build_name $kind]}")
     done
-    printf '%-7s %-9s %7s %7s %7s  %s, the fastest path without AVX2: %s\n' "$build_name" "no AVX2" \
-      "${ratios[@]}" "$(verdicts "${ratios[*]}" "no_avx2_target_${build_name%-bit}")" \
-      "${names[0]} / ${names[1]} / ${names[2]}"
+    # The fastest path without AVX2 at each line length, and below it which
+    # path that is.
+    printf '%-7s %-9s %7s %7s %7s  %s\n' "$build_name" "no AVX2" \
+      "${ratios[@]}" "$(verdicts "${ratios[*]}" "no_avx2_target_${build_name%-bit}")"
+    printf '%-7s %-9s %7s %7s %7s\n' "" "  by path" "${names[@]}"
   done
 fi
 
@@ -341,6 +380,7 @@ fi
 # build's on each of its paths without AVX that valgrind runs (it refuses a
 # path whose instructions valgrind's processor lacks).
 if command -v valgrind >/dev/null; then
+  progress "counting instructions with valgrind"
   instructions() {  # instructions PROGRAM: on the sample, with P26_SIMD as set
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" \
       <"$work/sample.txt" 2>&1 >/dev/null | awk '/Collected/ { print $4 }'
@@ -371,6 +411,7 @@ else
   echo "(no valgrind: instructions not counted)"
 fi
 if [ -n "$arm64_build" ]; then
+  progress "counting the aarch64 instructions under qemu-user (about half a minute)"
   inputs=("${kinds[@]/#/$work/}")
   "$(dirname "$0")/arm64_instructions.sh" "$arm64_build/sign_counter/P26" "$p26" 200000 \
     "${inputs[@]/%/.txt}"
@@ -386,11 +427,13 @@ if [ -n "$windows_build" ] && command -v strace >/dev/null; then
   exe_writes=$(writes "$p26_exe")
   copy_writes=$(writes "$copy_exe")
   r=$(ratio "$exe_writes" "$copy_writes")
-  echo "P26.exe write calls on the short lines: $exe_writes against copy64k.exe's $copy_writes = $r x  ($(verdict "$r" 2))"
+  echo "P26.exe write calls on the short lines: $exe_writes, copy64k.exe's $copy_writes:" \
+    "$r x  ($(verdict "$r" 2))"
 fi
 
 # Peak memory on one long line, beside the line's size; at a size where the
 # process's own start-up does not outweigh it.
+progress "measuring P26's peak memory on one line of $long_line bytes"
 head -c "$long_line" < <(yes 'Hello, world! (a-b) ' | tr -d '\n') >"$work/long_line.txt"
 printf '\n' >>"$work/long_line.txt"
 peak_kib=$( { /usr/bin/time -f '%M' "$p26" <"$work/long_line.txt" >/dev/null; } 2>&1 )

@@ -38,11 +38,13 @@ constexpr std::string_view usage_on_windows =
     R"(      /?         the same as --help
 )";
 
-constexpr std::string_view exit_status = R"(
+constexpr std::string_view arguments = R"(
 The arguments are taken in order: the first option decides, and any other
 word is refused only after the options. A long option may be shortened to
 any beginning of its name that no other option shares, as in --he or --v.
+)";
 
+constexpr std::string_view exit_status = R"(
 Exit status: 0 when the dialogue has ended, 1 when the input could not be
 read, the output could not be written, or the input holds what is no
 number or out of range where a month or a year is due or ends after a
@@ -71,10 +73,21 @@ int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
   return 1;
 }
 
-int UsageError(std::ostream& err, std::string_view what, std::string_view arg,
-               Shown shown) {
-  err << "K17: " << what << ' ' << Quoted(arg, shown) << "; try 'K17 --help'\n"
-      << std::flush;
+// The help: the usage, the options, how the arguments are taken, and the
+// exit statuses.
+std::string Help() {
+  std::string text(windows ? usage_line_on_windows : usage_line);
+  text += usage;
+  text += windows ? usage_on_windows : "";
+  text += arguments;
+  text += exit_status;
+  return text;
+}
+
+// Says a usage error, problem, on err, and points to --help; the exit
+// status is 2.
+int UsageError(std::ostream& err, std::string_view problem) {
+  err << "K17: " << problem << "; try 'K17 --help'\n" << std::flush;
   return 2;
 }
 
@@ -95,33 +108,37 @@ int LongOption(std::string_view word, std::span<const std::string_view> names) {
 
 namespace {
 
-// The option that an argument names: help_option for /? on Windows, else
-// what LongOption takes a long option's word for.
-int OptionNamed(std::string_view a) {
+// Answers the option that the argument a names, or refuses a. A long
+// option's word ends at an '=', which would give the option an argument,
+// as getopt_long takes it: --help=x is --help with one.
+int AnswerOption(std::string_view a, std::ostream& out, std::ostream& err,
+                 Shown shown) {
+  int option = no_such_option;
+  bool with_argument = false;
   if (windows && a == "/?") {
-    return help_option;
+    option = help_option;
+  } else if (a.starts_with("--")) {
+    const std::string_view word = a.substr(2);
+    const std::size_t equals = word.find('=');
+    option = LongOption(word.substr(0, equals), long_options);
+    with_argument = equals != std::string_view::npos;
   }
-  return a.starts_with("--") ? LongOption(a.substr(2), long_options)
-                             : no_such_option;
-}
-
-// Answers the option that a names, or refuses a.
-int AnswerOption(int option, std::string_view a, std::ostream& out,
-                 std::ostream& err, Shown shown) {
-  if (option == help_option) {
-    return Answer(out, err,
-                  std::string(windows ? usage_line_on_windows : usage_line) +
-                      std::string(usage) +
-                      std::string(windows ? usage_on_windows : "") +
-                      std::string(exit_status));
+  if (option == no_such_option || option == ambiguous_option) {
+    return UsageError(
+        err, std::string(option == ambiguous_option ? "ambiguous option "
+                                                    : "unrecognized option ") +
+                 Quoted(a, shown));
+  }
+  if (with_argument) {
+    const std::string_view name =
+        long_options[static_cast<std::size_t>(option)];
+    return UsageError(err, "option " + Quoted("--" + std::string(name), shown) +
+                               " doesn't allow an argument");
   }
   if (option == version_option) {
     return Answer(out, err, version);
   }
-  return UsageError(
-      err,
-      option == ambiguous_option ? "ambiguous option" : "unrecognized option",
-      a, shown);
+  return Answer(out, err, Help());
 }
 
 }  // namespace
@@ -146,10 +163,10 @@ std::optional<int> AnswerCommandLine(std::span<char* const> args,
       options = false;
       continue;
     }
-    return AnswerOption(OptionNamed(a), a, out, err, shown);
+    return AnswerOption(a, out, err, shown);
   }
   if (operand != nullptr) {
-    return UsageError(err, "unexpected argument", operand, shown);
+    return UsageError(err, "unexpected argument " + Quoted(operand, shown));
   }
   return std::nullopt;
 }

@@ -204,61 +204,83 @@ void LeaveInputHere(std::streambuf& buf) {
   }
 }
 
+// How a round of the dialogue ended: with an answer, so that the next
+// round follows, or with the end of the dialogue, where failure says why it
+// could not go on (empty when it ended as it should, or when only the
+// output failed, which RunDialogue says itself).
+struct Round {
+  bool answered = false;
+  std::string failure;
+};
+
+// The end of the input at the prompt: the prompt's line is ended, so that
+// what is written next starts on a line of its own. At a console the end
+// that the console itself reports is Ctrl+Z then Enter at the start of a
+// line, and that Enter has ended the line already.
+void EndPromptLine(std::istream& in, std::ostream& out, bool console) {
+  const bool enter_ended_line = console && !in.fail();
+  if (out && !enter_ended_line) {
+    Write(out, "\n");
+  }
+}
+
+// One round: the prompt, a month and, unless it is 0, a year, and the
+// answer to the pair.
+Round AnswerPair(std::istream& in, std::ostream& out, Shown shown,
+                 bool console) {
+  Write(out, "M,Y = ");
+  const Reading M = ReadNumber(in, out);
+  if (!M.value) {
+    if (!M.wrong.empty()) {
+      return {false, "cannot read the month: " + Problem(M, shown)};
+    }
+    EndPromptLine(in, out, console);
+    return {};
+  }
+  if (*M.value == 0) {
+    TakeLineEnd(in, out);
+    return {};
+  }
+  SkipSeparator(in, out);
+  const Reading Y = ReadNumber(in, out);
+  if (!Y.value) {
+    if (!Y.wrong.empty()) {
+      return {false, "cannot read the year: " + Problem(Y, shown)};
+    }
+    return {false, out ? "cannot read the year: the input ended" : ""};
+  }
+  WriteAnswer(out, *M.value, *Y.value, DaysInMonth(*M.value, *Y.value));
+  return {true, ""};
+}
+
 }  // namespace
 
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
                 Shown shown, bool console) {
   Write(out, "K17, Quenlor\n'0' month for exit\n");
-  std::string failure;  // why the dialogue could not go on
+  Round round{true, ""};
   // A file stream buffer reports a read error (a closed standard input, a
   // folder given as input) by throwing; the dialogue ends there, with
   // badbit. Caught here, once, and not around every byte read.
   try {
-    while (out) {
-      Write(out, "M,Y = ");
-      const Reading M = ReadNumber(in, out);
-      if (!M.value) {
-        if (!M.wrong.empty()) {
-          failure = "cannot read the month: " + Problem(M, shown);
-        } else if (out && !(console && !in.fail())) {
-          // The input ended at the prompt: its line is ended, so that what
-          // is written next starts on a line of its own. At a console the
-          // Enter typed after Ctrl+Z at the start of a line has done that.
-          Write(out, "\n");
-        }
-        break;
-      }
-      if (*M.value == 0) {
-        TakeLineEnd(in, out);
-        break;
-      }
-      SkipSeparator(in, out);
-      const Reading Y = ReadNumber(in, out);
-      if (!Y.value) {
-        if (!Y.wrong.empty()) {
-          failure = "cannot read the year: " + Problem(Y, shown);
-        } else if (out) {
-          failure = "cannot read the year: the input ended";
-        }
-        break;
-      }
-      WriteAnswer(out, *M.value, *Y.value, DaysInMonth(*M.value, *Y.value));
+    while (round.answered && out) {
+      round = AnswerPair(in, out, shown, console);
     }
   } catch (const std::ios_base::failure& e) {
     in.setstate(std::ios_base::badbit);
-    failure = "read error: " + e.code().message();
+    round.failure = "read error: " + e.code().message();
   }
   out.flush();
-  if (!out && failure.empty()) {
+  if (!out && round.failure.empty()) {
     // Nothing has been called since the write that failed.
-    failure = std::string("write error: ") + std::strerror(errno);
+    round.failure = std::string("write error: ") + std::strerror(errno);
   }
   if (!in.bad()) {
     LeaveInputHere(*in.rdbuf());
   }
-  if (failure.empty()) {
+  if (round.failure.empty()) {
     return 0;
   }
-  err << "K17: " << failure << '\n' << std::flush;
+  err << "K17: " << round.failure << '\n' << std::flush;
   return 1;
 }

@@ -25,10 +25,11 @@ constexpr std::string_view usage_line_on_windows =
 constexpr std::string_view usage =
     R"(Counts the punctuation signs of each line of standard input.
 
-P26 first writes a hint in Russian that an empty line ends it. It writes
-the prompt ">" before each line it reads and answers the line with the
-number of the signs . ? ! , ; : - " ( ) in it and a line end. The empty
-line is answered too, with 0, and ends P26; so does the end of the input.
+P26 first writes a hint in Russian that an empty line ends it, in
+Windows-1251 on a pipe or a file. It writes the prompt ">" before each
+line it reads and answers the line with the number of the signs
+. ? ! , ; : - " ( ) in it and a line end. The empty line is answered too,
+with 0, and ends P26; so does the end of the input.
 
       --help     display this help and exit
       --version  output version information and exit
@@ -38,13 +39,23 @@ constexpr std::string_view usage_on_windows =
     R"(      /?         the same as --help
 )";
 
-constexpr std::string_view exit_status = R"(
+constexpr std::string_view arguments = R"(
 The arguments are taken in order: the first option decides, and any other
 word is refused only after the options. A long option may be shortened to
 any beginning of its name that no other option shares, as in --he or --v.
+)";
 
+// P26_SIMD; Help ends it with the names of the paths, indented.
+constexpr std::string_view environment = R"(
+The environment variable P26_SIMD names the path by which P26 counts, to
+compare the paths: they change the speed, never the answers. Unset or
+empty, it is the fastest path that this processor can run. The paths are:
+)";
+
+constexpr std::string_view exit_status = R"(
 Exit status: 0 when the dialogue has ended, 1 when the input could not
-be read or the output could not be written, 2 for a wrong argument.
+be read or the output could not be written, 2 for a wrong argument or a
+P26_SIMD that names no path that this processor can run.
 )";
 
 // The long options, in the order that their indexes name them.
@@ -69,10 +80,23 @@ int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
   return 1;
 }
 
-int UsageError(std::ostream& err, std::string_view what, std::string_view arg,
-               Shown shown) {
-  err << "P26: " << what << ' ' << Quoted(arg, shown) << "; try 'P26 --help'\n"
-      << std::flush;
+// The help: the usage, the options, how the arguments are taken, P26_SIMD
+// with the names of the paths, and the exit statuses.
+std::string Help() {
+  std::string text(windows ? usage_line_on_windows : usage_line);
+  text += usage;
+  text += windows ? usage_on_windows : "";
+  text += arguments;
+  text += environment;
+  text += "  " + PathNamesOfThisBuild() + '\n';
+  text += exit_status;
+  return text;
+}
+
+// Says a usage error, problem, on err, and points to --help; the exit
+// status is 2.
+int UsageError(std::ostream& err, std::string_view problem) {
+  err << "P26: " << problem << "; try 'P26 --help'\n" << std::flush;
   return 2;
 }
 
@@ -120,33 +144,37 @@ std::optional<Path> ChoosePath(const char* requested, std::ostream& err,
 
 namespace {
 
-// The option that an argument names: help_option for /? on Windows, else
-// what LongOption takes a long option's word for.
-int OptionNamed(std::string_view a) {
+// Answers the option that the argument a names, or refuses a. A long
+// option's word ends at an '=', which would give the option an argument,
+// as getopt_long takes it: --help=x is --help with one.
+int AnswerOption(std::string_view a, std::ostream& out, std::ostream& err,
+                 Shown shown) {
+  int option = no_such_option;
+  bool with_argument = false;
   if (windows && a == "/?") {
-    return help_option;
+    option = help_option;
+  } else if (a.starts_with("--")) {
+    const std::string_view word = a.substr(2);
+    const std::size_t equals = word.find('=');
+    option = LongOption(word.substr(0, equals), long_options);
+    with_argument = equals != std::string_view::npos;
   }
-  return a.starts_with("--") ? LongOption(a.substr(2), long_options)
-                             : no_such_option;
-}
-
-// Answers the option that a names, or refuses a.
-int AnswerOption(int option, std::string_view a, std::ostream& out,
-                 std::ostream& err, Shown shown) {
-  if (option == help_option) {
-    return Answer(out, err,
-                  std::string(windows ? usage_line_on_windows : usage_line) +
-                      std::string(usage) +
-                      std::string(windows ? usage_on_windows : "") +
-                      std::string(exit_status));
+  if (option == no_such_option || option == ambiguous_option) {
+    return UsageError(
+        err, std::string(option == ambiguous_option ? "ambiguous option "
+                                                    : "unrecognized option ") +
+                 Quoted(a, shown));
+  }
+  if (with_argument) {
+    const std::string_view name =
+        long_options[static_cast<std::size_t>(option)];
+    return UsageError(err, "option " + Quoted("--" + std::string(name), shown) +
+                               " doesn't allow an argument");
   }
   if (option == version_option) {
     return Answer(out, err, version);
   }
-  return UsageError(
-      err,
-      option == ambiguous_option ? "ambiguous option" : "unrecognized option",
-      a, shown);
+  return Answer(out, err, Help());
 }
 
 }  // namespace
@@ -171,10 +199,10 @@ std::optional<int> AnswerCommandLine(std::span<char* const> args,
       options = false;
       continue;
     }
-    return AnswerOption(OptionNamed(a), a, out, err, shown);
+    return AnswerOption(a, out, err, shown);
   }
   if (operand != nullptr) {
-    return UsageError(err, "unexpected argument", operand, shown);
+    return UsageError(err, "unexpected argument " + Quoted(operand, shown));
   }
   return std::nullopt;
 }

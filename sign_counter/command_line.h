@@ -13,8 +13,9 @@
 // nothing is returned. Otherwise the exit status is: 0 after --help (on
 // Windows also /?) has written the usage to out or --version the version,
 // each also shortened as LongOption takes it;
-// 2 for any other argument, a usage error said in one line on err; 1 when
-// the answer could not be written, also said on err. A usage error quotes
+// 2 for any other argument, an option given one (--help=x) among them, a
+// usage error said in one line on err; 1 when the answer could not be
+// written, also said on err. A usage error quotes
 // the argument as shown allows (see Quoted).
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
                                      std::ostream& out, std::ostream& err,

@@ -42,10 +42,11 @@ fi
 usage="$usage_line
 Counts the punctuation signs of each line of standard input.
 
-P26 first writes a hint in Russian that an empty line ends it. It writes
-the prompt \">\" before each line it reads and answers the line with the
-number of the signs . ? ! , ; : - \" ( ) in it and a line end. The empty
-line is answered too, with 0, and ends P26; so does the end of the input.
+P26 first writes a hint in Russian that an empty line ends it, in
+Windows-1251 on a pipe or a file. It writes the prompt \">\" before each
+line it reads and answers the line with the number of the signs
+. ? ! , ; : - \" ( ) in it and a line end. The empty line is answered too,
+with 0, and ends P26; so does the end of the input.
 
       --help     display this help and exit
       --version  output version information and exit
@@ -54,8 +55,14 @@ The arguments are taken in order: the first option decides, and any other
 word is refused only after the options. A long option may be shortened to
 any beginning of its name that no other option shares, as in --he or --v.
 
+The environment variable P26_SIMD names the path by which P26 counts, to
+compare the paths: they change the speed, never the answers. Unset or
+empty, it is the fastest path that this processor can run. The paths are:
+  $P26_PATHS
+
 Exit status: 0 when the dialogue has ended, 1 when the input could not
-be read or the output could not be written, 2 for a wrong argument.
+be read or the output could not be written, 2 for a wrong argument or a
+P26_SIMD that names no path that this processor can run.
 "
 usage=${usage//$'\n'/\\n}
 check_arguments "--help" "$usage" 0 "" --help
@@ -68,6 +75,8 @@ check_arguments "an unknown option" "" 2 \
   "P26: unrecognized option '--bogus'; try 'P26 --help'\n" --bogus
 check_arguments "an option with letters after its name" "" 2 \
   "P26: unrecognized option '--versionx'; try 'P26 --help'\n" --versionx
+check_arguments "an argument given to --version" "" 2 \
+  "P26: option '--version' doesn't allow an argument; try 'P26 --help'\n" --vers=1
 check_arguments "a file name" "" 2 \
   "P26: unexpected argument 'file.txt'; try 'P26 --help'\n" file.txt
 if [ "$windows" = yes ]; then

@@ -81,13 +81,13 @@ struct DialogueState {
   char* next_answer = nullptr;
   std::array<char, 4> after_count{};  // the line end (LF or CR LF), '>'
   std::size_t line_end_size = 0;
-  // The line feeds of the last block answered, or as though one were just
-  // before the lines of a chunk, which begin a line: enough to tell a line
+  // The line feed mask of the last block answered, or one with a line feed
+  // just before the lines of a chunk, which begin a line: enough to tell a line
   // of no byte or one. The block answered last may be an earlier one than
   // the block before, which has no line feed then: a block may then be
   // taken for one that ends such a line when it does not, never the other
   // way round.
-  BlockMask<layout> feeds_before = 0;
+  BlockMask<layout> line_feeds_before = 0;
   std::size_t used = 0;  // once ended, the chunk's bytes up to the empty line
   std::uint64_t carried_count = 0;
   // 0 when no line is carried; exact up to 2, which is all that it takes to
@@ -216,7 +216,7 @@ template <Layout layout, typename Block>
 bool MayEndAShortLine(const DialogueState<layout>& state, const Block& block) {
   constexpr std::size_t last = block_bytes<layout> - 1;
   const BlockMask<layout> feeds = block.line_feed_bits;
-  const BlockMask<layout> before = state.feeds_before;
+  const BlockMask<layout> before = state.line_feeds_before;
   return (feeds & (feeds << 1 | before >> last | feeds << 2 |
                    before >> (last - 1))) != 0;
 }
@@ -261,7 +261,7 @@ template <std::size_t line_end_size, Layout layout, typename Block>
 bool AnswerBlock(DialogueState<layout>& state, const Block& block,
                  std::string_view text) {
   const bool short_line = MayEndAShortLine(state, block);
-  state.feeds_before = block.line_feed_bits;
+  state.line_feeds_before = block.line_feed_bits;
   const std::uint32_t count = SignsOfLinesEnded(block);
   const std::uint32_t lines = LinesEnded(block);
   if (!short_line && lines <= few_lines_round<layout> &&
@@ -334,7 +334,7 @@ void AnswerChunk(Path path, std::string_view text,
     return;
   }
   const std::string_view lines = text.substr(from);
-  state.feeds_before = BlockMask<layout>{1} << (block_bytes<layout> - 1);
+  state.line_feeds_before = BlockMask<layout>{1} << (block_bytes<layout> - 1);
   const std::uint32_t open_count = CountSignsByBlock<layout>(
       path, lines, state, [&lines](DialogueState<layout>& s, auto block) {
         return AnswerBlock<line_end_size>(s, block, lines);

@@ -44,9 +44,11 @@ enum class Path { portable, sse2, ssse3, avx2, neon };
 using sign_detail::Path;
 
 // How the counting lays its blocks out: a block of 64 bytes with 64-bit
-// masks, or one of 32 bytes with 32-bit masks, classified in batches, which
-// suits processors with 32-bit registers. Each build takes the one that is
-// faster on its processor; the tests run both.
+// masks, or one of 32 bytes with 32-bit masks, classified in batches. The
+// first is faster where the registers are of 64 bits, the second where
+// they are of 32 (64-bit masks would take two registers each there); a
+// build takes the one that its pointer size, the same as its registers'
+// on every processor it is built for, says. The tests run both.
 enum class Layout { wide, batched };
 inline constexpr Layout default_layout =
     sizeof(void*) >= 8 ? Layout::wide : Layout::batched;

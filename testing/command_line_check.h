@@ -112,7 +112,16 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"--HELP"}, "unrecognized option '--HELP'"},
       {{"--helpx"}, "unrecognized option '--helpx'"},
       {{"--versions"}, "unrecognized option '--versions'"},
-      {{"--help=x"}, "unrecognized option '--help=x'"},
+      // An argument given to an option that takes none, named as
+      // getopt_long names it, by the option's whole name.
+      {{"--help=x"}, "option '--help' doesn't allow an argument"},
+      {{"--version=1"}, "option '--version' doesn't allow an argument"},
+      {{"--vers=1"}, "option '--version' doesn't allow an argument"},
+      {{"--he="}, "option '--help' doesn't allow an argument"},
+      {{"file.txt", "--v=\x1B"},
+       "option '--version' doesn't allow an argument"},
+      {{"--helpx=1"}, "unrecognized option '--helpx=1'"},
+      {{"--=x"}, "ambiguous option '--=x'"},
       {{"---help"}, "unrecognized option '---help'"},
       {{"-help"}, "unrecognized option '-help'"},
       {{"file.txt"}, "unexpected argument 'file.txt'"},
@@ -131,7 +140,7 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
                            try_help));
   }
 
-  // In a UTF-8 locale an argument shows as it was typed, but for what
+  // In a UTF-8 locale an argument shows as it was typed, except what
   // could act on the terminal or reorder what it shows.
   const Refused refused_in_utf8[] = {
       {{"--привет"}, "unrecognized option '--привет'"},

@@ -1,7 +1,8 @@
 # Holds a program's help, its manual page and the README together where they
 # must agree: the options that each lists, the shortened options that each
-# shows (which must answer as the options they stand for), and the exit
-# statuses that each explains.
+# shows (which must answer as the options they stand for), the exit
+# statuses that each explains, and the environment variables that the page
+# has.
 # Usage: bash docs_test.sh README PROGRAM PAGE
 set -u
 readme=$1 program=$2 page=$3
@@ -12,8 +13,8 @@ help=$("$program" --help)
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
 # The section of the rendered page under a heading, up to the next one.
 section() { awk -v h="$1" '/^[A-Z]/ { on = ($0 == h); next } on' <<<"$text"; }
-# The README's part on arguments, up to the next heading.
-arguments=$(awk '/^## / { on = ($0 == "## Arguments and exit status"); next } on' "$readme")
+# The README's part on arguments, up to the next heading of any level.
+arguments=$(awk '/^#+ / { on = ($0 ~ /^#+ Arguments and exit status$/); next } on' "$readme")
 
 # agree WHAT LIST_A LIST_B: two lists, one item a line, must hold the same.
 agree() {
@@ -69,4 +70,15 @@ page_statuses=$(section "EXIT STATUS" | grep -oE '^ +[0-9]\b' | tr -d ' ' | sort
 readme_statuses=$(grep -oE '^\| [0-9] \|' <<<"$arguments" | tr -dc '0-9\n' | sort -u)
 agree "the exit statuses of --help and the manual page" "$help_statuses" "$page_statuses"
 agree "the exit statuses of --help and the README" "$help_statuses" "$readme_statuses"
+
+# The environment variables of the page's ENVIRONMENT section, where it has
+# one, are named by the help and by the README's part on arguments too.
+variable='[A-Z][A-Z0-9]*_[A-Z0-9_]+'
+page_variables=$(section ENVIRONMENT | grep -oE "^ +$variable\$" | tr -d ' ' | sort -u)
+if [ -n "$page_variables" ]; then
+  help_variables=$(grep -oE "\\b$variable\\b" <<<"$help" | sort -u)
+  readme_variables=$(grep -oE "\`$variable\`" <<<"$arguments" | tr -d '`' | sort -u)
+  agree "the environment variables of --help and the manual page" "$help_variables" "$page_variables"
+  agree "the environment variables of --help and the README" "$help_variables" "$readme_variables"
+fi
 exit "$failed"
