@@ -19,29 +19,12 @@
 #include "block_counting.h"
 #include "fuzz_check.h"
 #include "paths.h"
+#include "runnable_kernels.h"
 #include "signs.h"
 
 namespace {
 
 using fuzz_check::Expect;
-
-// A way of counting: a path in a block layout.
-struct Way {
-  Path path;
-  Layout layout;
-};
-
-// Every path that this processor can run, in each layout.
-std::vector<Way> WaysToCount() {
-  std::vector<Way> ways;
-  for (const PathRow& row : path_table) {
-    if (CanRun(row.path)) {
-      ways.push_back({row.path, Layout::wide});
-      ways.push_back({row.path, Layout::batched});
-    }
-  }
-  return ways;
-}
 
 bool PlainIsSign(char c) {
   return std::string_view(".?!,;:-\"()").find(c) != std::string_view::npos;
@@ -144,11 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // The text is the fuzzer's own bytes, so that a read past them is caught.
   const std::string_view text(reinterpret_cast<const char*>(data) + 1,
                               size - 1);
-  for (const Way way : WaysToCount()) {
-    if (way.layout == Layout::wide) {
-      Check<Layout::wide>(way.path, text, stop_after);
+  for (const Kernel kernel : RunnableKernels()) {
+    if (kernel.layout == Layout::wide) {
+      Check<Layout::wide>(kernel.path, text, stop_after);
     } else {
-      Check<Layout::batched>(way.path, text, stop_after);
+      Check<Layout::batched>(kernel.path, text, stop_after);
     }
   }
   return 0;

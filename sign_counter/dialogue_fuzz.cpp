@@ -23,29 +23,12 @@
 #include "dialogue.h"
 #include "fuzz_check.h"
 #include "paths.h"
+#include "runnable_kernels.h"
 #include "signs.h"
 
 namespace {
 
 using fuzz_check::Expect;
-
-// A way of counting: a path in a block layout.
-struct Way {
-  Path path;
-  Layout layout;
-};
-
-// Every path that this processor can run, in each layout.
-std::vector<Way> WaysToCount() {
-  std::vector<Way> ways;
-  for (const PathRow& row : path_table) {
-    if (CanRun(row.path)) {
-      ways.push_back({row.path, Layout::wide});
-      ways.push_back({row.path, Layout::batched});
-    }
-  }
-  return ways;
-}
 
 #ifdef _WIN32
 constexpr bool ctrl_z_ends_text = true;
@@ -124,15 +107,15 @@ Owed Model(std::string_view data, bool read_error, std::string_view line_end) {
   return owed;
 }
 
-void Check(Way way, const testing_streams::FuzzSetting& setting,
+void Check(Kernel kernel, const testing_streams::FuzzSetting& setting,
            std::string_view line_end, const Owed& owed) {
   testing_streams::BufferedOutput out_buf(setting.output_buffer);
   testing_streams::CutInput in_buf(setting.data, setting.cutting, out_buf);
   std::istream in(&in_buf);
   std::ostream out(&out_buf);
   std::ostringstream err;
-  const int status =
-      RunDialogue(in, out, err, way.path, way.layout, leave_hint, line_end);
+  const int status = RunDialogue(in, out, err, kernel.path, kernel.layout,
+                                 leave_hint, line_end);
   Expect(status == owed.status, "the status");
   Expect(out_buf.delivered() == owed.output, "the output");
   Expect(err.str() == owed.errors, "the error stream");
@@ -156,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view line_end =
       (setting.own_bits & 1U) != 0 ? "\r\n" : "\n";
   const Owed owed = Model(setting.data, setting.cutting.read_error, line_end);
-  for (const Way way : WaysToCount()) {
-    Check(way, setting, line_end, owed);
+  for (const Kernel kernel : RunnableKernels()) {
+    Check(kernel, setting, line_end, owed);
   }
   return 0;
 }
