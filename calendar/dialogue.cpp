@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "command_line/quoted.h"
 #include "month_length.h"
-#include "quoted.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <istream>
 #include <ostream>
 
-#include "quoted.h"
+#include "command_line/quoted.h"
 
 // K17's dialogue: writes the banner and the leave hint, then asks for month
 // and year pairs and answers each with "Year Y Month M Days D", until month 0

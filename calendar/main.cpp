@@ -10,14 +10,14 @@
 
 #include <sstream>
 
-#include "console_input.h"
+#include "io/console_input.h"
 #else
-#include "locale_shown.h"
+#include "io/locale_shown.h"
 #endif
 
-#include "command_line.h"
+#include "command_line/command_line.h"
+#include "command_line/quoted.h"
 #include "dialogue.h"
-#include "quoted.h"
 
 int main(int argc, char** argv) {
   // The dialogue flushes before it waits for input; buffered streams that do

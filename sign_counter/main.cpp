@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "command_line.h"
-#include "dialogue.h"
-#include "standard_streams.h"
+#include "command_line/command_line.h"
+#include "dialogue/dialogue.h"
+#include "io/standard_streams.h"
 
 int main(int argc, char** argv) {
   // The dialogue flushes before it waits for input; buffered streams that do

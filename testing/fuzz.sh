@@ -17,11 +17,11 @@ cmake --workflow --preset fuzz-x86 >/dev/null
 # seeds are in STEM_seeds, the dictionary is STEM.dict), and the longest
 # input tried.
 targets=(
-  "fuzz sign_counter/p26_dialogue_fuzz sign_counter/dialogue_fuzz 8192"
-  "fuzz sign_counter/p26_counting_fuzz sign_counter/counting_fuzz 20000"
-  "fuzz calendar/k17_dialogue_fuzz calendar/dialogue_fuzz 512"
-  "fuzz-x86 sign_counter/p26_dialogue_fuzz sign_counter/dialogue_fuzz 8192"
-  "fuzz-x86 sign_counter/p26_counting_fuzz sign_counter/counting_fuzz 20000"
+  "fuzz sign_counter/p26_dialogue_fuzz sign_counter/fuzz/dialogue_fuzz 8192"
+  "fuzz sign_counter/p26_counting_fuzz sign_counter/fuzz/counting_fuzz 20000"
+  "fuzz calendar/k17_dialogue_fuzz calendar/fuzz/dialogue_fuzz 512"
+  "fuzz-x86 sign_counter/p26_dialogue_fuzz sign_counter/fuzz/dialogue_fuzz 8192"
+  "fuzz-x86 sign_counter/p26_counting_fuzz sign_counter/fuzz/counting_fuzz 20000"
 )
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

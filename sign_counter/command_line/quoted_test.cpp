@@ -1,0 +1,14 @@
+#include "command_line/quoted.h"
+
+#include <gtest/gtest.h>
+
+#include "quoting_check.h"
+
+namespace {
+
+TEST(Quoted, ShowsPrintableUtf8AsItIsAndEscapesTheRest) {
+  testing_quoting::ExpectQuoted(Quoted);
+  testing_quoting::ExpectBidiControlsEscaped(Quoted);
+}
+
+}  // namespace
