@@ -4,9 +4,21 @@ version=$2
 source "$1" "${@:3}"
 
 # Run once as P26 chooses its counting path, and once for each path named
-# in P26_SIMD; a path that this processor cannot run is refused (status 2),
-# and its run skipped.
+# in P26_SIMD (P26_PATHS: the paths of this build, as P26's messages list
+# them). A path of another processor's build is refused, which is all that
+# is checked then; a path that this processor cannot run is refused (status
+# 2), and its run skipped: the unit tests hold the processor's questions to
+# what the processor reports.
 if [ -n "${P26_SIMD:-}" ]; then
+  case ", $P26_PATHS, " in
+    *", $P26_SIMD, "*) ;;
+    *)
+      check_arguments "P26_SIMD naming another processor's path" "" 2 \
+        "P26: this build has no path '$P26_SIMD' in P26_SIMD; its paths are $P26_PATHS\n"
+      finish
+      exit
+      ;;
+  esac
   status=0
   "${program[@]}" </dev/null >/dev/null 2>&1 || status=$?
   if [ "$status" -eq 2 ]; then
@@ -99,14 +111,10 @@ if [ "$windows" = no ]; then
     "P26: unrecognized option '$hello'; try 'P26 --help'\n" --привет
 fi
 if [ -z "${P26_SIMD:-}" ]; then
-  # P26_PATHS: the paths of this build, as the message lists them;
-  # P26_FOREIGN_PATH: one of another processor's.
   P26_SIMD=avx-512 check_arguments "P26_SIMD naming no path" "" 2 \
     "P26: unknown path 'avx-512' in P26_SIMD; the paths are $P26_PATHS\n"
   P26_SIMD="AVX2 " check_arguments "P26_SIMD naming a path but in other letters" "" 2 \
     "P26: unknown path 'AVX2 ' in P26_SIMD; the paths are $P26_PATHS\n"
-  P26_SIMD=$P26_FOREIGN_PATH check_arguments "P26_SIMD naming another processor's path" "" 2 \
-    "P26: this build has no path '$P26_FOREIGN_PATH' in P26_SIMD; its paths are $P26_PATHS\n"
   P26_SIMD=avx-512 check_arguments "--help before P26_SIMD is looked at" \
     "$usage" 0 "" --help
 fi

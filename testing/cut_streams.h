@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "streams.h"
+
 namespace testing_streams {
 
 // Output through a buffer of buffer_size bytes (none for 0): what has left
@@ -83,7 +85,7 @@ struct Cutting {
 };
 
 // Input handed out as cutting says, which notes every read.
-class CutInput : public std::streambuf {
+class CutInput : public ReadAtATime {
  public:
   CutInput(std::string_view data, Cutting cutting, const BufferedOutput& out)
       : data_(data), cutting_(std::move(cutting)), out_(out) {}

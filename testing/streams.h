@@ -4,6 +4,7 @@
 // other end of a pipe would: input that arrives one byte at a time, and
 // output that knows how much of it has been flushed.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <ios>
@@ -13,6 +14,25 @@
 #include <utility>
 
 namespace testing_streams {
+
+// A stream buffer of input whose sgetn hands over what it holds, or when
+// it holds nothing, what one read (underflow) brings, as the programs' own
+// input buffers do: a reader that asks for more than a read brings is not
+// made to wait for a second one.
+class ReadAtATime : public std::streambuf {
+ protected:
+  std::streamsize xsgetn(char* s, std::streamsize n) override {
+    if (gptr() == egptr() &&
+        traits_type::eq_int_type(underflow(), traits_type::eof())) {
+      return 0;
+    }
+    const std::streamsize held = egptr() - gptr();
+    const std::streamsize got = n < held ? n : held;
+    std::copy_n(gptr(), got, s);
+    gbump(static_cast<int>(got));
+    return got;
+  }
+};
 
 // Output kept in memory; sync() marks everything written so far as flushed.
 // With a capacity it takes no more than that, like a pipe whose reader left,
@@ -59,7 +79,7 @@ class RecordingOutput : public std::streambuf {
 // was still unflushed then, and reads past the end are counted. With
 // read_error, the read after the data fails the way a file stream buffer's
 // does, by throwing, here with the system's EIO.
-class TrickleInput : public std::streambuf {
+class TrickleInput : public ReadAtATime {
  public:
   TrickleInput(std::string data, const RecordingOutput& out,
                bool read_error = false)
@@ -110,7 +130,7 @@ inline const std::string ctrl_d = "\x04";
 // The count of waiting bytes covers every line typed ahead, as a terminal's
 // does. A read that finds nothing typed would wait for the person forever;
 // it returns the end of the input and is counted.
-class TerminalInput : public std::streambuf {
+class TerminalInput : public ReadAtATime {
  public:
   explicit TerminalInput(std::string keys) : keys_(std::move(keys)) {}
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "command_line/quoted.h"
-#include "counting/signs.h"
+#include "counting/processor.h"
 
 // Answers P26's command line, the arguments after the program's name. With
 // none, or only "--", which ends the options, the dialogue is to run and

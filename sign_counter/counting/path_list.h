@@ -1,133 +1,99 @@
 #pragma once
 
-// The paths of counting: one row each, and the one place where the path is
-// taken. Adding a path takes a header with its parts (see CountingPath in
-// block_counting.h) and its CountSignsOn, its name in Path, its row here and
-// its case in CountSignsByBlock.
+// The paths of counting, one line each: its header, which declares it
+// whole (see counting/path.h). Everything else that knows the paths, their
+// table, their names, which one runs, the tests' lists, the help's, takes
+// them from here.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
-#include "counting/block_counting.h"
-#include "counting/signs.h"
 #include "paths/avx2.h"
+#include "paths/avx512.h"
 #include "paths/neon.h"
 #include "paths/portable.h"
 #include "paths/sse2.h"
 #include "paths/ssse3.h"
 
-struct PathRow {
-  Path path;
-  std::string_view name;  // as P26_SIMD names it
-  // What the processor must have for it, as the target attribute of its
-  // CountSignsOn names it: CanRun asks the processor for each.
-  std::string_view features;
-  bool in_build;
-};
-
 namespace sign_detail {
-#if defined(SIGNS_X86)
-inline constexpr bool x86_build = true;
-#else
-inline constexpr bool x86_build = false;
-#endif
-#if defined(SIGNS_NEON)
-inline constexpr bool neon_build = true;
-#else
-inline constexpr bool neon_build = false;
-#endif
-}  // namespace sign_detail
 
-// In the order of Path, and of speed among the paths of a processor.
-inline constexpr std::array path_table = {
-    PathRow{Path::portable, "portable", "", true},
-    PathRow{Path::sse2, "sse2", SIGNS_SSE2_TARGET, sign_detail::x86_build},
-    PathRow{Path::ssse3, "ssse3", SIGNS_SSSE3_TARGET, sign_detail::x86_build},
-    PathRow{Path::avx2, "avx2", SIGNS_AVX2_TARGET, sign_detail::x86_build},
-    PathRow{Path::neon, "neon", "", sign_detail::neon_build},
-};
+// The highest rank that a path may have.
+inline constexpr int most_rank = 99;
 
-constexpr const PathRow& RowOf(Path path) {
-  return path_table.at(static_cast<std::size_t>(path));
+// The path of a rank, as a tuple of its tag, or none.
+template <int rank>
+auto PathsOfRank(RankTag<rank> tag) {
+  if constexpr (requires { PathOfRank(tag); }) {
+    return std::tuple<decltype(PathOfRank(tag))>{};
+  } else {
+    return std::tuple<>{};
+  }
 }
 
-static_assert([] {
-  for (std::size_t i = 0; i < path_table.size(); ++i) {
-    if (static_cast<std::size_t>(path_table.at(i).path) != i) {
-      return false;
-    }
-  }
-  return true;
-}());
+template <int... rank>
+auto PathsByRank(std::integer_sequence<int, rank...> /*ranks*/)
+    -> decltype(std::tuple_cat(PathsOfRank(RankTag<rank>{})...));
 
-namespace sign_detail {
-
-// The paths of this build as a tuple of their tags.
-template <std::size_t... row>
-auto BuiltTags(std::index_sequence<row...>) -> decltype(std::tuple_cat(
-    std::conditional_t<path_table[row].in_build,
-                       std::tuple<PathTag<path_table[row].path>>,
+template <typename... Tag>
+auto BuiltOf(std::tuple<Tag...> /*paths*/) -> decltype(std::tuple_cat(
+    std::conditional_t<RowOf(Tag{}).in_build, std::tuple<Tag>,
                        std::tuple<>>{}...));
 
 template <typename... Tag>
-constexpr bool AllCountingPaths(std::tuple<Tag...> /*tags*/) {
-  return (CountingPath<Tag> && ...);
+constexpr auto RowsOf(std::tuple<Tag...> /*paths*/) {
+  return std::array{RowOf(Tag{})...};
 }
 
 }  // namespace sign_detail
 
-using BuiltPaths = decltype(sign_detail::BuiltTags(
-    std::make_index_sequence<path_table.size()>{}));
-static_assert(sign_detail::AllCountingPaths(BuiltPaths{}));
+// Every path's tag, in the order of their ranks, and those of this build.
+using AllPaths = decltype(sign_detail::PathsByRank(
+    std::make_integer_sequence<int, sign_detail::most_rank + 1>{}));
+using BuiltPaths = decltype(sign_detail::BuiltOf(AllPaths{}));
 
-// A path that this build lacks, which CanRun refuses, so that it is never
-// taken.
-template <Layout layout, typename Tag, typename State, typename BlockFn>
-requires(!RowOf(Tag::value).in_build) std::uint32_t
-    CountSignsOn(Tag /*tag*/, std::string_view /*text*/, State& /*state*/,
-                 BlockFn /*block_lines*/) {
-  std::abort();
+// Every path's row, in the order of their ranks.
+inline constexpr auto path_table = sign_detail::RowsOf(AllPaths{});
+
+static_assert(RowOf(std::get<0>(BuiltPaths{})).name == "portable",
+              "every build has the portable path, of the lowest rank");
+
+// The row of a path; the portable path's for a value that is no path's.
+constexpr const PathRow& RowOf(Path path) {
+  const auto* row = std::ranges::find(path_table, path, &PathRow::path);
+  return row != path_table.end() ? *row : path_table.front();
 }
 
-// Counts the signs of text, at most one read's worth (under 4 GiB), in one
-// pass over it, on the path given, with the blocks laid out as layout says.
-// For each block of text (block_bytes) with a line feed in it, and for some
-// of those with none, in order, calls block_lines(state, block) with the
-// block's BlockBits (whose type names the path), and stops as soon as that
-// returns false. Returns the number of signs after the last line feed, or 0
-// when it stopped early.
-//
-// state is the caller's per-line state. It is worked on in a copy of the
-// function's own, handed back at the end, so that it can stay in registers:
-// the caller's answers are written through a char pointer, which could
-// alias anything in memory.
-//
-// Each path's CountSignsOn is compiled for its instruction set, with all
-// that it calls inlined into it (flatten), block_lines too: only so do the
-// vector parts and popcounts become the instructions of that set.
-template <Layout layout, typename State, typename BlockFn>
-std::uint32_t CountSignsByBlock(Path path, std::string_view text, State& state,
-                                BlockFn block_lines) {
-  // A path that the switch leaves out is a compile error.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic error "-Wswitch"
-  switch (path) {
-    case Path::portable:
-      return CountSignsOn<layout>(Portable{}, text, state, block_lines);
-    case Path::sse2:
-      return CountSignsOn<layout>(Sse2{}, text, state, block_lines);
-    case Path::ssse3:
-      return CountSignsOn<layout>(Ssse3{}, text, state, block_lines);
-    case Path::avx2:
-      return CountSignsOn<layout>(Avx2{}, text, state, block_lines);
-    case Path::neon:
-      return CountSignsOn<layout>(Neon{}, text, state, block_lines);
+namespace sign_detail {
+
+// Calls on(tag) with the first tag of paths that is path's, or the last.
+template <typename On, typename First, typename... Rest>
+auto OnFirstOf(Path path, On& on, std::tuple<First, Rest...> /*paths*/) {
+  if constexpr (sizeof...(Rest) == 0) {
+    return on(First{});
+  } else {
+    return RowOf(First{}).path == path
+               ? on(First{})
+               : OnFirstOf(path, on, std::tuple<Rest...>{});
   }
-#pragma GCC diagnostic pop
-  std::abort();
+}
+
+// The tags of paths, the last first.
+template <typename... Tag, std::size_t... i>
+auto Reversed(std::tuple<Tag...> /*paths*/, std::index_sequence<i...> /*at*/)
+    -> std::tuple<
+        std::tuple_element_t<sizeof...(Tag) - 1 - i, std::tuple<Tag...>>...>;
+
+}  // namespace sign_detail
+
+// Calls on(tag) with the tag of path, where this build has it; for any
+// other, which CanRun never lets be chosen, with the portable path's.
+template <typename On>
+auto OnPath(Path path, On on) {
+  using Fastest = decltype(sign_detail::Reversed(
+      BuiltPaths{}, std::make_index_sequence<std::tuple_size_v<BuiltPaths>>{}));
+  return sign_detail::OnFirstOf(path, on, Fastest{});
 }

@@ -1,14 +1,16 @@
+#include "counting/processor.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "counting/path_list.h"
-#include "counting/signs.h"
 
-#if defined(SIGNS_X86)
+#if P26_X86
 #include <cpuid.h>
 #endif
 
@@ -37,31 +39,42 @@ std::string PathNamesOfThisBuild() {
 
 namespace {
 
-#if defined(SIGNS_X86)
+// Where a processor reports a feature, and the register state that the
+// system must save for it: the bits of XCR0 for the SSE, AVX (YMM) and
+// AVX-512 (opmask, and ZMM's two halves) registers.
+enum class Where { leaf1_ecx, leaf1_edx, leaf7_ebx, leaf7_ecx, extended_ecx };
+constexpr std::uint64_t no_state = 0;
+constexpr std::uint64_t ymm_state = 0x6;
+constexpr std::uint64_t zmm_state = 0xE6;
 
-// Where CPUID tells a feature of x86 processors: leaf, register and bit.
-enum class Register { ebx, ecx, edx };
-struct CpuidBit {
+struct FeatureBit {
   std::string_view feature;  // as the target attribute names it
-  unsigned leaf;
-  Register where;
+  Where where;
   unsigned bit;
-  bool ymm;  // the system must also save the 256-bit registers
+  std::uint64_t state;
 };
 
-constexpr std::array cpuid_bits = {
-    CpuidBit{"sse2", 1, Register::edx, bit_SSE2, false},
-    CpuidBit{"ssse3", 1, Register::ecx, bit_SSSE3, false},
-    CpuidBit{"popcnt", 1, Register::ecx, bit_POPCNT, false},
-    CpuidBit{"avx2", 7, Register::ebx, bit_AVX2, true},
-    CpuidBit{"bmi", 7, Register::ebx, bit_BMI, false},
-    CpuidBit{"lzcnt", 0x80000001, Register::ecx, bit_LZCNT, false},
+constexpr std::array feature_bits = {
+    FeatureBit{"sse2", Where::leaf1_edx, 26, no_state},
+    FeatureBit{"ssse3", Where::leaf1_ecx, 9, no_state},
+    FeatureBit{"popcnt", Where::leaf1_ecx, 23, no_state},
+    FeatureBit{"avx2", Where::leaf7_ebx, 5, ymm_state},
+    FeatureBit{"bmi", Where::leaf7_ebx, 3, no_state},
+    FeatureBit{"bmi2", Where::leaf7_ebx, 8, no_state},
+    FeatureBit{"lzcnt", Where::extended_ecx, 5, no_state},
+    FeatureBit{"avx512f", Where::leaf7_ebx, 16, zmm_state},
+    FeatureBit{"avx512bw", Where::leaf7_ebx, 30, zmm_state},
+    FeatureBit{"avx512vbmi2", Where::leaf7_ecx, 6, zmm_state},
 };
 
-#endif
+constexpr const FeatureBit* FeatureBitOf(std::string_view feature) {
+  const auto* found =
+      std::ranges::find(feature_bits, feature, &FeatureBit::feature);
+  return found == feature_bits.end() ? nullptr : found;
+}
 
-// The features of a row, one at a time: calls has(feature) for each, false
-// as soon as one is false.
+// The features named in features, one at a time: calls has(feature) for
+// each, false as soon as one is false.
 template <typename Has>
 constexpr bool EachFeature(std::string_view features, Has has) {
   while (!features.empty()) {
@@ -74,72 +87,85 @@ constexpr bool EachFeature(std::string_view features, Has has) {
   return true;
 }
 
-#if defined(SIGNS_X86)
-
-constexpr const CpuidBit* CpuidBitOf(std::string_view feature) {
-  for (const CpuidBit& bit : cpuid_bits) {
-    if (bit.feature == feature) {
-      return &bit;
-    }
-  }
-  return nullptr;
-}
-
-// Every feature that a path of this build needs is one CPUID tells.
+// Every feature that a path of this build needs is one that is asked for.
 static_assert(std::ranges::all_of(path_table, [](const PathRow& row) {
   return !row.in_build || EachFeature(row.features, [](std::string_view f) {
-    return CpuidBitOf(f) != nullptr;
+    return FeatureBitOf(f) != nullptr;
   });
 }));
 
-// Whether the system saves the YMM registers on a switch of tasks:
-// OSXSAVE and AVX in leaf 1, and the SSE and AVX state bits of XCR0.
-bool SavesYmm() {
-  unsigned eax = 0;
-  unsigned ebx = 0;
-  unsigned ecx = 0;
-  unsigned edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 ||
-      (ecx & bit_AVX) == 0) {
-    return false;
+std::uint32_t Register(const ProcessorReport& report, Where where) {
+  switch (where) {
+    case Where::leaf1_ecx:
+      return report.leaf1_ecx;
+    case Where::leaf1_edx:
+      return report.leaf1_edx;
+    case Where::leaf7_ebx:
+      return report.leaf7_ebx;
+    case Where::leaf7_ecx:
+      return report.leaf7_ecx;
+    case Where::extended_ecx:
+      break;
   }
-  unsigned xcr0 = 0;
-  unsigned high = 0;
-  __asm__("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
-  return (xcr0 & 6) == 6;
+  return report.extended_ecx;
 }
 
-bool ProcessorHas(std::string_view feature) {
-  const CpuidBit* bit = CpuidBitOf(feature);
+}  // namespace
+
+bool RunsFeatures(const ProcessorReport& report, std::string_view features) {
+  return EachFeature(features, [&report](std::string_view feature) {
+    const FeatureBit* bit = FeatureBitOf(feature);
+    return bit != nullptr &&
+           (Register(report, bit->where) >> bit->bit & 1U) != 0 &&
+           (report.xcr0 & bit->state) == bit->state;
+  });
+}
+
+#if P26_X86
+
+ProcessorReport ReadProcessor() {
+  ProcessorReport report;
   unsigned eax = 0;
   unsigned ebx = 0;
   unsigned ecx = 0;
   unsigned edx = 0;
-  if (bit == nullptr ||
-      __get_cpuid_count(bit->leaf, 0, &eax, &ebx, &ecx, &edx) == 0) {
-    return false;
+  // Each call leaves the registers alone where the processor has no such
+  // leaf, and they keep 0.
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0) {
+    report.leaf1_ecx = ecx;
+    report.leaf1_edx = edx;
   }
-  const unsigned value = bit->where == Register::ebx   ? ebx
-                         : bit->where == Register::ecx ? ecx
-                                                       : edx;
-  return (value & bit->bit) != 0 && (!bit->ymm || SavesYmm());
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
+    report.leaf7_ebx = ebx;
+    report.leaf7_ecx = ecx;
+  }
+  if (__get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0) {
+    report.extended_ecx = ecx;
+  }
+  // XGETBV is there once the system has enabled it (OSXSAVE).
+  constexpr unsigned osxsave = 1U << 27;
+  if ((report.leaf1_ecx & osxsave) != 0) {
+    unsigned low = 0;
+    unsigned high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    report.xcr0 = std::uint64_t{high} << 32 | low;
+  }
+  return report;
 }
 
 #else
 
-bool ProcessorHas(std::string_view /*feature*/) { return false; }
+ProcessorReport ReadProcessor() { return {}; }
 
 #endif
 
-}  // namespace
-
 bool CanRun(Path path) {
   const PathRow& row = RowOf(path);
-  return row.in_build && EachFeature(row.features, ProcessorHas);
+  return row.in_build && RunsFeatures(ReadProcessor(), row.features);
 }
 
 Path FastestPath() {
-  Path fastest = Path::portable;
+  Path fastest = path_table.front().path;
   for (const PathRow& row : path_table) {
     if (CanRun(row.path)) {
       fastest = row.path;

@@ -1,11 +1,12 @@
-// P26's answers at the counts where the dialogue's answer writer changes
-// from one kind of round to another: a block that ends up to block_bytes /
-// 32 lines of fewer than 100 signs together is answered in one round of
-// that many answers; one whose lines have fewer than 10 signs together, in
-// rounds of block_bytes / 8 answers of one digit; any other line by line.
-// Each threshold is tried one below, at it and one above, in the lines that
-// a block ends and in their signs together, with the block's first line
-// begun in it or in blocks before it, on every path in each layout.
+// P26's answers where its answer writer changes its ways. A block's lines
+// are answered in rounds of 1, 2, 4 or 8 answers, as many as the lines of
+// a block of the read before mostly were, and in more rounds where a block
+// has more lines; a block whose lines may have 1,000 signs or more is
+// answered line by line. Each is tried one below, at it and one above: the
+// lines that a block ends, after a read that chose each size of round, and
+// the signs of the block's lines together, with the block's first line
+// begun in it, in blocks before it, or in an earlier read; with LF and
+// CR LF line ends; on every path in each layout.
 
 #include <gtest/gtest.h>
 
@@ -15,30 +16,26 @@
 #include <string>
 #include <vector>
 
-#include "counting/block_counting.h"
-#include "counting/signs.h"
+#include "counting/blocks.h"
+#include "cut_streams.h"
 #include "dialogue/dialogue.h"
-#include "dialogue_check.h"
 #include "test_models/path_tests.h"
 
 namespace {
 
-template <Path path, Layout layout>
-int WithHint(std::istream& in, std::ostream& out, std::ostream& err) {
-  return RunDialogue(in, out, err, path, layout, leave_hint);
-}
+template <typename PathInLayout>
+using AnswerRounds = path_tests::OnEveryPath<PathInLayout>;
+TYPED_TEST_SUITE(AnswerRounds, path_tests::PathsInLayouts, path_tests::Names);
 
-template <typename Tag>
-using AnswerRounds = path_tests::OnEveryPath<Tag>;
-TYPED_TEST_SUITE(AnswerRounds, path_tests::Kernels, path_tests::KernelNames);
-
-// A text with a block that ends `lines` lines (none of fewer than two bytes,
-// so that none may be the empty line) with `signs` signs together, after
-// lead_blocks blocks of its first line (more where the signs need them),
-// and the signs of each line.
+// A text with a block that ends `lines` lines (none of fewer than two
+// bytes, so that none is the empty line) with `signs` signs together,
+// after lead_blocks blocks of its first line (more where the signs need
+// them), the signs of each line, and how many bytes its first line has
+// before the block.
 struct BlockOfLines {
   std::string text;
   std::vector<std::size_t> counts;
+  std::size_t lead = 0;
 };
 
 BlockOfLines MakeBlock(std::size_t block_bytes, std::size_t lines,
@@ -53,8 +50,9 @@ BlockOfLines MakeBlock(std::size_t block_bytes, std::size_t lines,
   lead_blocks =
       std::max(lead_blocks, (lead_signs + block_bytes - 1) / block_bytes);
   BlockOfLines block;
-  block.text = std::string(lead_signs, ',') +
-               std::string(lead_blocks * block_bytes - lead_signs, 'a');
+  block.lead = lead_blocks * block_bytes;
+  block.text =
+      std::string(lead_signs, ',') + std::string(block.lead - lead_signs, 'a');
   block.counts.assign(lines, 0);
   block.counts[0] = lead_signs;
   std::size_t left = signs - lead_signs;
@@ -72,56 +70,90 @@ BlockOfLines MakeBlock(std::size_t block_bytes, std::size_t lines,
   return block;
 }
 
+// Lines after which the writer takes rounds of `round` answers: of as many
+// bytes as make a block hold about round / 1.25 of them.
+std::string LinesForRound(std::size_t round, std::size_t block_bytes) {
+  const std::size_t length = round == 1   ? 2 * block_bytes
+                             : round == 2 ? 3 * block_bytes / 4
+                             : round == 4 ? block_bytes / 2
+                                          : 2;
+  std::string lines;
+  while (lines.size() < 8 * block_bytes) {
+    lines += std::string(length - 1, 'a') + "\n";
+  }
+  return lines;
+}
+
+// The dialogue's output for input read in reads of the sizes given, from a
+// pipe.
+std::string Answered(Path path, Layout layout, const std::string& input,
+                     std::vector<std::size_t> reads,
+                     std::string_view line_end) {
+  testing_streams::BufferedOutput out_buf(0);
+  testing_streams::CutInput in_buf(input, {std::move(reads), false, false},
+                                   out_buf);
+  std::istream in(&in_buf);
+  std::ostream out(&out_buf);
+  std::ostringstream err;
+  EXPECT_EQ(RunDialogue(in, out, err, path, layout, leave_hint, line_end), 0);
+  EXPECT_EQ(err.str(), "");
+  return out_buf.delivered();
+}
+
+std::string WithLineEnd(const std::string& answers, std::string_view end) {
+  std::string text;
+  for (const char c : answers) {
+    text += c == '\n' ? std::string(end) : std::string(1, c);
+  }
+  return text;
+}
+
 TYPED_TEST(AnswerRounds, AnswersEveryLineAtEachThreshold) {
   constexpr std::size_t block_bytes = ::block_bytes<TestFixture::layout>;
-  constexpr std::size_t few_lines_round = block_bytes / 32;
-  constexpr std::size_t many_lines_round = block_bytes / 8;
-  std::vector<std::size_t> line_counts;
-  for (const std::size_t round : {std::size_t{1}, few_lines_round,
-                                  many_lines_round, 2 * many_lines_round}) {
-    for (const std::size_t n : {round - 1, round, round + 1}) {
-      if (n >= 1 && 3 * n <= block_bytes &&
-          std::find(line_counts.begin(), line_counts.end(), n) ==
-              line_counts.end()) {
-        line_counts.push_back(n);
-      }
-    }
-  }
   const std::string hint = std::string(leave_hint) + "\n";
-  for (const std::size_t lines : line_counts) {
-    for (const std::size_t signs : {0, 1, 9, 10, 11, 99, 100, 101}) {
-      for (const std::size_t lead_blocks : {0, 1, 3}) {
-        for (const bool signs_first : {true, false}) {
-          SCOPED_TRACE(testing::Message()
-                       << lines << " lines, " << signs << " signs, "
-                       << lead_blocks << " blocks before, signs "
-                       << (signs_first ? "first" : "last"));
-          const BlockOfLines block =
-              MakeBlock(block_bytes, lines, signs, lead_blocks, signs_first);
-          std::string answers = hint;
-          for (const std::size_t count : block.counts) {
-            answers += '>' + std::to_string(count) + "\n";
-          }
-          answers += ">1\n>0\n";
-          const std::string input = block.text + "z,\n\nnot read";
-          testing_streams::ExpectDialogue(
-              WithHint<TestFixture::path, TestFixture::layout>, input,
-              {answers, "not read", 0, ""});
-          // With CR LF line ends, whose answers are stored in rounds of
-          // their own.
-          std::istringstream in(input);
-          std::ostringstream out;
-          std::ostringstream err;
-          EXPECT_EQ(RunDialogue(in, out, err, TestFixture::path,
-                                TestFixture::layout, leave_hint, "\r\n"),
-                    0);
-          std::string crlf;
-          for (const char c : answers) {
-            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-          }
-          EXPECT_EQ(out.str(), crlf);
-          if (testing::Test::HasFailure()) {
-            return;  // one failing block says enough
+  for (const std::size_t round : {1, 2, 4, 8}) {
+    const std::string before = LinesForRound(round, block_bytes);
+    std::string owed_before = hint;
+    for (const char c : before) {
+      owed_before += c == '\n' ? ">0\n" : "";
+    }
+    for (const std::size_t lines :
+         {round - 1, round, round + 1, 2 * round + 1}) {
+      if (lines < 1 || 3 * lines > block_bytes) {
+        continue;
+      }
+      for (const std::size_t signs : {0, 9, 99, 998, 999, 1000, 1001}) {
+        for (const std::size_t lead_blocks : {0, 1, 3}) {
+          for (const bool signs_first : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "rounds of " << round << ", " << lines << " lines, "
+                         << signs << " signs, " << lead_blocks
+                         << " blocks before, signs "
+                         << (signs_first ? "first" : "last"));
+            const BlockOfLines block =
+                MakeBlock(block_bytes, lines, signs, lead_blocks, signs_first);
+            std::string answers = owed_before;
+            for (const std::size_t count : block.counts) {
+              answers += '>' + std::to_string(count) + "\n";
+            }
+            answers += ">1\n>0\n";
+            const std::string input = before + block.text + "z,\n\nnot read";
+            // The block in a read of its own, and its first line begun in
+            // the read before.
+            const std::size_t rest = input.size();
+            for (const std::vector<std::size_t>& reads :
+                 {std::vector<std::size_t>{before.size(), rest},
+                  std::vector<std::size_t>{before.size(), block.lead / 2 + 1,
+                                           rest}}) {
+              for (const std::string_view end : {"\n", "\r\n"}) {
+                EXPECT_EQ(Answered(TestFixture::path, TestFixture::layout,
+                                   input, reads, end),
+                          WithLineEnd(answers, end));
+              }
+            }
+            if (testing::Test::HasFailure()) {
+              return;  // one failing block says enough
+            }
           }
         }
       }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "counting/signs.h"
+#include "counting/blocks.h"
+#include "counting/path.h"
 
 // "Пустую строку для выхода" ("an empty line to leave"), the hint P26 writes
 // first, in Windows-1251.
@@ -23,17 +23,17 @@ inline constexpr std::string_view leave_hint =
 // the last byte used: the line feed of the empty line that ended it, or on
 // Windows the Ctrl+Z that ended the text.
 //
+// The input is read a piece at a time, by sgetn on its stream buffer (see
+// ReadChunk): P26's own stream buffers make one read for it, straight into
+// the room that is counted.
+//
 // The signs are counted on the path given, with the blocks laid out as
-// layout says, which change nothing but the speed. Every line written ends with
-// line_end: LF, or CR LF where the output is a Windows pipe or file, which is
-// written in binary. write_reason says why a write has failed, asked right
-// after it; without it, the reason is the C library's text for errno.
+// layout says, which change nothing but the speed. Every line written ends
+// with line_end: LF, or CR LF where the output is a Windows pipe or file,
+// which is written in binary. write_reason says why a write has failed,
+// asked right after it; without it, the reason is the C library's text for
+// errno.
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
                 Path path, Layout layout, std::string_view hint,
                 std::string_view line_end = "\n",
                 const std::function<std::string()>& write_reason = {});
-
-// The position of the first byte of text equal to byte, or npos: 16 bytes at
-// a time where the processor has SSE2 (the C runtime's memchr on Windows
-// goes a byte at a time). The dialogue looks for Ctrl+Z with it.
-std::size_t FindByte(std::string_view text, char byte);

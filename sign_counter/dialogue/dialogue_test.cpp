@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "counting/signs.h"
+#include "dialogue/chunk_input.h"
 #include "dialogue_check.h"
 #include "test_models/path_tests.h"
 #include "test_models/plain_counting.h"
@@ -31,9 +32,9 @@ int WithHint(std::istream& in, std::ostream& out, std::ostream& err) {
   return RunDialogue(in, out, err, path, layout, leave_hint);
 }
 
-template <typename Kernel>
-using Dialogue = path_tests::OnEveryPath<Kernel>;
-TYPED_TEST_SUITE(Dialogue, path_tests::Kernels, path_tests::KernelNames);
+template <typename PathInLayout>
+using Dialogue = path_tests::OnEveryPath<PathInLayout>;
+TYPED_TEST_SUITE(Dialogue, path_tests::PathsInLayouts, path_tests::Names);
 
 struct Case {
   const char* name;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "counting/block_counting.h"
+#include "counting/blocks.h"
 #include "counting/signs.h"
 #include "cut_check.h"
 #include "dialogue/dialogue.h"
@@ -28,7 +28,7 @@ int Answering(std::istream& in, std::ostream& out, std::ostream& err) {
 
 template <typename Tag>
 using ReadBoundaries = path_tests::OnEveryPath<Tag>;
-TYPED_TEST_SUITE(ReadBoundaries, path_tests::Kernels, path_tests::KernelNames);
+TYPED_TEST_SUITE(ReadBoundaries, path_tests::PathsInLayouts, path_tests::Names);
 
 struct Case {
   const char* name;

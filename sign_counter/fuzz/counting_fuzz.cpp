@@ -3,12 +3,12 @@
 // The first byte of the input says after how many line feeds the caller stops
 // the counting (none for 0); the rest is the text.
 //
-// Every block handed over must hold the text's own bits and begin where a
-// block does; the lines that the blocks end, taken one by one, must be the
-// text's lines with their counts, in order, up to the stop; the counts of
-// a block's lines together must be what it says they are; the count that
-// comes back must be that of the signs after the last line feed (0 after a
-// stop); and the caller's state must come back with the calls' work in it.
+// Every block handed over must hold the text's own bits, begin where a
+// block does and say what the two bytes before it end; the lines that the
+// blocks end, taken one by one, must be the text's lines with their counts,
+// in order, up to the stop; the count that comes back must be that of the
+// signs after the last line feed (0 after a stop); and the caller's state
+// must come back with the calls' work in it.
 
 #include <bit>
 #include <cstddef>
@@ -16,19 +16,17 @@
 #include <string_view>
 #include <vector>
 
-#include "counting/block_counting.h"
+#include "counting/blocks.h"
 #include "counting/path_list.h"
-#include "counting/signs.h"
 #include "fuzz_check.h"
 #include "test_models/runnable_paths.h"
+#include "test_models/test_signs.h"
 
 namespace {
 
 using fuzz_check::Expect;
 
-bool PlainIsSign(char c) {
-  return std::string_view(".?!,;:-\"()").find(c) != std::string_view::npos;
-}
+using test_signs::IsOneOfTheTen;
 
 // A line as the counting reports it: where its line feed is, and its signs.
 struct Line {
@@ -49,7 +47,7 @@ Counted PlainCounting(std::string_view text, std::size_t stop_after) {
   std::uint64_t signs = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n') {
-      signs += PlainIsSign(text[i]) ? 1 : 0;
+      signs += IsOneOfTheTen(text[i]) ? 1 : 0;
       continue;
     }
     counted.lines.push_back({i, signs});
@@ -62,22 +60,32 @@ Counted PlainCounting(std::string_view text, std::size_t stop_after) {
   return counted;
 }
 
-// The bits that the block must have: those of the text's bytes from at.
-template <Layout layout, typename Block>
-void CheckBits(std::string_view text, const Block& block) {
-  using Mask = BlockMask<layout>;
+// The bits that the block must have: those of the text's bytes from at,
+// and what the two bytes before it end.
+template <Layout layout>
+void CheckBits(std::string_view text, const Block<layout>& block) {
+  using Mask = Bits<layout>;
   constexpr std::size_t bytes = block_bytes<layout>;
   Expect(block.at % bytes == 0 && block.at < text.size(),
          "a block begins where one does, in the text");
-  Mask sign_bits = 0;
-  Mask line_feed_bits = 0;
+  ByteClasses<Mask> classes{0, 0, 0};
   for (std::size_t i = 0; i < bytes && block.at + i < text.size(); ++i) {
     const char c = text[block.at + i];
-    sign_bits |= Mask{PlainIsSign(c)} << i;
-    line_feed_bits |= Mask{c == '\n'} << i;
+    classes.signs |= Mask{IsOneOfTheTen(c)} << i;
+    classes.line_feeds |= Mask{c == '\n'} << i;
+    classes.returns |= Mask{c == '\r'} << i;
   }
-  Expect(block.sign_bits == sign_bits, "a block's signs");
-  Expect(block.line_feed_bits == line_feed_bits, "a block's line feeds");
+  Expect(block.classes.signs == classes.signs, "a block's signs");
+  Expect(block.classes.line_feeds == classes.line_feeds,
+         "a block's line feeds");
+  Expect(block.classes.returns == classes.returns, "a block's CRs");
+  const std::size_t at = block.at;
+  const bool line_begins_at = at == 0 || text[at - 1] == '\n';
+  const bool return_began_line_at =
+      at >= 1 && text[at - 1] == '\r' && (at == 1 || text[at - 2] == '\n');
+  Expect(block.ends_before == ((line_begins_at ? line_begins : 0) |
+                               (return_began_line_at ? return_began_line : 0)),
+         "what the bytes before a block end");
 }
 
 // The caller's state, handed back at the end.
@@ -86,31 +94,40 @@ struct Reports {
   std::size_t stop_after = 0;
 };
 
+// Takes the block's lines one by one into the reports, until the stop.
+template <Layout layout>
+bool TakeLines(Reports& r, Block<layout> block) {
+  using Mask = Bits<layout>;
+  Mask line_feeds = block.classes.line_feeds;
+  Mask signs = block.classes.signs;
+  std::uint64_t before = block.count_before;
+  while (line_feeds != 0) {
+    const Mask through = line_feeds ^ (line_feeds - 1);
+    r.lines.push_back(
+        {block.at + static_cast<std::size_t>(std::countr_zero(line_feeds)),
+         before + static_cast<std::uint64_t>(std::popcount(signs & through))});
+    before = 0;
+    signs &= ~through;
+    line_feeds &= line_feeds - 1;
+    if (r.lines.size() == r.stop_after) {
+      return false;
+    }
+  }
+  return true;
+}
+
 template <Layout layout>
 void Check(Path path, std::string_view text, std::size_t stop_after) {
   Reports reports;
   reports.stop_after = stop_after;
-  const std::uint32_t open = CountSignsByBlock<layout>(
-      path, text, reports, [&text](Reports& r, auto block) {
-        CheckBits<layout>(text, block);
-        const std::uint32_t lines = LinesEnded(block);
-        const std::uint32_t signs = SignsOfLinesEnded(block);
-        Expect(lines == static_cast<std::uint32_t>(
-                            std::popcount(block.line_feed_bits)),
-               "the lines a block ends");
-        std::uint64_t sum = 0;
-        auto each_line = [&sum](Reports& s, std::size_t line_feed,
-                                std::uint32_t count) {
-          sum += count;
-          s.lines.push_back({line_feed, count});
-          return s.lines.size() != s.stop_after;
-        };
-        const bool going_on = ReportEachLine(r, block, each_line);
-        if (going_on && lines != 0) {
-          Expect(sum == signs, "the signs of a block's lines together");
-        }
-        return going_on;
-      });
+  const std::uint32_t open = OnPath(path, [&](auto tag) {
+    return CountSignsOn<layout>(
+        tag, text, Progress{}, reports,
+        [&text](Reports& r, const Block<layout>& block) {
+          CheckBits<layout>(text, block);
+          return TakeLines<layout>(r, block);
+        });
+  });
   const Counted counted = PlainCounting(text, stop_after);
   Expect(reports.lines == counted.lines, "the lines and their counts");
   Expect(open == counted.open, "the count after the last line feed");
@@ -127,11 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // The text is the fuzzer's own bytes, so that a read past them is caught.
   const std::string_view text(reinterpret_cast<const char*>(data) + 1,
                               size - 1);
-  for (const Kernel kernel : RunnableKernels()) {
-    if (kernel.layout == Layout::wide) {
-      Check<Layout::wide>(kernel.path, text, stop_after);
+  for (const PathInLayout run : RunnablePathsInLayouts()) {
+    if (run.layout == Layout::wide) {
+      Check<Layout::wide>(run.path, text, stop_after);
     } else {
-      Check<Layout::batched>(kernel.path, text, stop_after);
+      Check<Layout::batched>(run.path, text, stop_after);
     }
   }
   return 0;

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "counting/path_list.h"
-#include "counting/signs.h"
 #include "cut_streams.h"
 #include "dialogue/dialogue.h"
 #include "fuzz_check.h"
 #include "test_models/runnable_paths.h"
+#include "test_models/test_signs.h"
 
 namespace {
 
@@ -37,13 +37,7 @@ constexpr bool ctrl_z_ends_text = false;
 #endif
 
 std::size_t PlainCount(std::string_view line) {
-  std::size_t count = 0;
-  for (const char c : line) {
-    if (std::string_view(".?!,;:-\"()").find(c) != std::string_view::npos) {
-      ++count;
-    }
-  }
-  return count;
+  return test_signs::CountOfTheTen(line);
 }
 
 // What the dialogue owes an input, worked out line by line.
@@ -107,15 +101,15 @@ Owed Model(std::string_view data, bool read_error, std::string_view line_end) {
   return owed;
 }
 
-void Check(Kernel kernel, const testing_streams::FuzzSetting& setting,
+void Check(PathInLayout run, const testing_streams::FuzzSetting& setting,
            std::string_view line_end, const Owed& owed) {
   testing_streams::BufferedOutput out_buf(setting.output_buffer);
   testing_streams::CutInput in_buf(setting.data, setting.cutting, out_buf);
   std::istream in(&in_buf);
   std::ostream out(&out_buf);
   std::ostringstream err;
-  const int status = RunDialogue(in, out, err, kernel.path, kernel.layout,
-                                 leave_hint, line_end);
+  const int status =
+      RunDialogue(in, out, err, run.path, run.layout, leave_hint, line_end);
   Expect(status == owed.status, "the status");
   Expect(out_buf.delivered() == owed.output, "the output");
   Expect(err.str() == owed.errors, "the error stream");
@@ -139,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view line_end =
       (setting.own_bits & 1U) != 0 ? "\r\n" : "\n";
   const Owed owed = Model(setting.data, setting.cutting.read_error, line_end);
-  for (const Kernel kernel : RunnableKernels()) {
-    Check(kernel, setting, line_end, owed);
+  for (const PathInLayout run : RunnablePathsInLayouts()) {
+    Check(run, setting, line_end, owed);
   }
   return 0;
 }

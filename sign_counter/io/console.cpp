@@ -1,5 +1,6 @@
 #include "io/console.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <ios>
 #include <string>
@@ -37,6 +38,17 @@ WriteUnits WriteToConsole(HANDLE console) {
 std::string WindowsReason(DWORD error) {
   // The same text that a failed read's error code gives.
   return std::system_category().message(static_cast<int>(error));
+}
+
+std::streamsize ConsoleInput::xsgetn(char* s, std::streamsize n) {
+  if (gptr() == egptr() &&
+      traits_type::eq_int_type(underflow(), traits_type::eof())) {
+    return 0;
+  }
+  const std::streamsize got = std::min<std::streamsize>(n, egptr() - gptr());
+  std::copy_n(gptr(), got, s);
+  gbump(static_cast<int>(got));
+  return got;
 }
 
 ConsoleInput::int_type ConsoleInput::underflow() {

@@ -6,26 +6,13 @@
 #include <string>
 
 #include "dialogue/dialogue.h"
-
-// GNU's stream buffer over a C stream, whose buffer size can be set.
-#include <ext/stdio_filebuf.h>
-
-namespace {
-
-// Pipes and files are read 64 KiB at a time. The stream buffer has one byte
-// more, which the library keeps back: a read of 64 KiB less one would leave
-// a byte of each 64 KiB in a pipe and wake its writer twice as often.
-constexpr std::size_t read_buffer = (std::size_t{1} << 16) + 1;
-
-}  // namespace
+#include "io/file_input.h"
 
 #ifdef _WIN32
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-
-#include <optional>
 
 #include "io/console.h"
 
@@ -46,13 +33,13 @@ int RunOnStandardStreams(const Dialogue& dialogue) {
   const HANDLE output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
 
   ConsoleInput console_input(ReadFromConsole(input_handle));
-  std::optional<__gnu_cxx::stdio_filebuf<char>> file_input;
+  FileInput file_input(_fileno(stdin));
   std::streambuf* input = &console_input;
   if (!IsConsole(input_handle)) {
     // In binary, so that a file's position is that of its bytes; the
     // dialogue takes CR LF and Ctrl+Z as the C runtime's text mode would.
     _setmode(_fileno(stdin), _O_BINARY);
-    input = &file_input.emplace(stdin, std::ios_base::in, read_buffer);
+    input = &file_input;
   }
   std::istream in(input);
 
@@ -169,11 +156,9 @@ Shown LocaleShown() {
 }
 
 int RunOnStandardStreams(const Dialogue& dialogue) {
-  // The dialogue takes one read's worth of input at a time, so that a
-  // terminal is read a line at a time; this buffer makes a read 64 KiB rather
-  // than the 8 KiB of std::cin's.
-  __gnu_cxx::stdio_filebuf<char> input_buffer(stdin, std::ios_base::in,
-                                              read_buffer);
+  // The dialogue takes one read's worth of input at a time, straight into
+  // the room it counts, so that a terminal is read a line at a time.
+  FileInput input_buffer(STDIN_FILENO);
   std::istream in(&input_buffer);
   const std::string hint =
       isatty(STDOUT_FILENO) != 0 ? HintForTerminal() : std::string(leave_hint);

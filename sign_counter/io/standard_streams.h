@@ -19,8 +19,9 @@ using Dialogue =
 
 // Runs dialogue on standard input and output and returns its exit status.
 //
-// Pipes and files carry bytes both ways: the input is read 64 KiB at a time
-// (on Windows in binary), and the hint is written in Windows-1251.
+// Pipes and files carry bytes both ways: the input is read straight into
+// the room that the dialogue counts (on Windows in binary), and the hint is
+// written in Windows-1251.
 //
 // At a POSIX terminal the hint is written in the encoding of the user's
 // locale, where that has the letters; what is typed arrives as typed.

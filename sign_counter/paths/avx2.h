@@ -3,41 +3,47 @@
 // The AVX2 path (with POPCNT, BMI1 and LZCNT, which every processor with
 // AVX2 has): the nibble lookups of the SSSE3 path, 32 bytes a part.
 
-#include <bit>
-#include <concepts>
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+#include "counting/path.h"
+#include "paths/nibble_tables.h"
 
-#include "counting/block_counting.h"
-#include "paths/nibble_lookup.h"
+#define P26_AVX2_FEATURES "avx2,popcnt,bmi,lzcnt"
+P26_PATH(avx2, 30, P26_AVX2_FEATURES, P26_X86);
 
-#define SIGNS_AVX2_TARGET "avx2,popcnt,bmi,lzcnt"
-
-using Avx2 = PathTag<Path::avx2>;
-
-#if defined(SIGNS_X86)
+#if P26_X86
 #include <immintrin.h>
 
-namespace sign_detail {
+P26_TARGET_REGION(P26_AVX2_FEATURES)
+namespace sign_detail::avx2 {
 
-constexpr std::size_t PartBytes(Avx2) { return 32; }
+constexpr std::size_t part_bytes = 32;
 
-[[gnu::target("avx2")]] inline __m256i Load32(const void* p) {
-  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+using Vector = __m256i;
+
+P26_PART Vector TableVector(const NibbleTable& table) {
+  return _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
 
-// The byte mask of the signs among 32 bytes, as for SSSE3.
-[[gnu::target("avx2")]] inline __m256i SignMask(Avx2, __m256i bytes) {
-  // The tables, once for each 16-byte lane.
-  const __m256i low_table = _mm256_broadcastsi128_si256(_mm_loadu_si128(
-      reinterpret_cast<const __m128i*>(low_nibble_table.data())));
-  const __m256i high_table = _mm256_broadcastsi128_si256(_mm_loadu_si128(
-      reinterpret_cast<const __m128i*>(high_nibble_table.data())));
-  const __m256i low = _mm256_shuffle_epi8(low_table, bytes);
-  const __m256i high = _mm256_shuffle_epi8(
-      high_table,
-      _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F)));
+P26_PART Vector Shuffle(Vector table, Vector indexes) {
+  return _mm256_shuffle_epi8(table, indexes);
+}
+
+// As for SSSE3, a byte is its low nibble's index.
+P26_PART Vector LowNibbles(Vector bytes) { return bytes; }
+
+P26_PART Vector HighNibbles(Vector bytes) {
+  return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
+}
+
+#include "paths/nibble_lookup.h"
+
+P26_PART __m256i Load32(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The byte mask of the signs among 32 bytes.
+P26_PART __m256i SignMask(__m256i bytes) {
+  const auto [low, high] = NibbleEntries(bytes);
   const __m256i both = _mm256_and_si256(low, high);
   if constexpr (nibble_bits_below_bit_7) {
     return _mm256_cmpgt_epi8(both, _mm256_setzero_si256());
@@ -47,40 +53,41 @@ constexpr std::size_t PartBytes(Avx2) { return 32; }
   }
 }
 
-[[gnu::target("avx2")]] inline PartMasks ClassifyPart(Avx2 tag, const char* p) {
-  const __m256i bytes = Load32(p);
-  const __m256i line_feeds = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
-  return {
-      static_cast<std::uint32_t>(_mm256_movemask_epi8(SignMask(tag, bytes))),
-      static_cast<std::uint32_t>(_mm256_movemask_epi8(line_feeds))};
+P26_PART std::uint32_t BitMask(__m256i byte_mask) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(byte_mask));
 }
 
-template <std::unsigned_integral Mask>
-[[gnu::target("popcnt")]] std::uint32_t Popcount(Avx2, Mask x) {
-  return static_cast<std::uint32_t>(std::popcount(x));
+P26_PART ByteClasses<std::uint32_t> ClassifyPart(const char* p) {
+  const __m256i bytes = Load32(p);
+  return {BitMask(SignMask(bytes)),
+          BitMask(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))),
+          BitMask(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')))};
+}
+
+P26_PART std::uint32_t Popcount(std::uint32_t x) {
+  return static_cast<std::uint32_t>(__builtin_popcount(x));
+}
+P26_PART std::uint32_t Popcount(std::uint64_t x) {
+  return static_cast<std::uint32_t>(__builtin_popcountll(x));
 }
 
 // The accumulator: a count in each byte, up to 255.
-[[gnu::target("avx2")]] __m256i AccumulatorOf(Avx2);
+using Accumulator = __m256i;
+constexpr std::size_t accumulator_limit = UINT8_MAX;
 
-constexpr std::size_t AccumulatorLimit(Avx2) { return UINT8_MAX; }
-
-[[gnu::target("avx2")]] inline void AccumulatePart(Avx2 tag, const char* p,
-                                                   __m256i& sum,
-                                                   __m256i& line_feeds) {
+P26_PART void AccumulatePart(const char* p, Accumulator& sum,
+                             Accumulator& line_feeds) {
   const __m256i bytes = Load32(p);
-  sum = _mm256_sub_epi8(sum, SignMask(tag, bytes));
+  sum = _mm256_sub_epi8(sum, SignMask(bytes));
   line_feeds = _mm256_or_si256(
       line_feeds, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')));
 }
 
-[[gnu::target("avx2")]] inline bool AnyLineFeed(Avx2,
-                                                const __m256i& line_feeds) {
+P26_PART bool AnyLineFeed(const Accumulator& line_feeds) {
   return _mm256_testz_si256(line_feeds, line_feeds) == 0;
 }
 
-[[gnu::target("avx2")]] inline std::uint32_t SumAccumulator(
-    Avx2, const __m256i& sum) {
+P26_PART std::uint32_t SumAccumulator(const Accumulator& sum) {
   const __m256i sums = _mm256_sad_epu8(sum, _mm256_setzero_si256());
   const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums),
                                      _mm256_extracti128_si256(sums, 1));
@@ -88,13 +95,10 @@ constexpr std::size_t AccumulatorLimit(Avx2) { return UINT8_MAX; }
          static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(half, 8)));
 }
 
-}  // namespace sign_detail
+// The counting and the answers, compiled for this path.
+#include "counting/per_path.h"
 
-template <Layout layout, typename State, typename BlockFn>
-[[gnu::target(SIGNS_AVX2_TARGET), gnu::flatten, gnu::noinline]] std::uint32_t
-CountSignsOn(Avx2 tag, std::string_view text, State& state,
-             BlockFn block_lines) {
-  return sign_detail::CountBlocks<layout>(tag, text, state, block_lines);
-}
+}  // namespace sign_detail::avx2
+P26_END_TARGET_REGION
 
 #endif

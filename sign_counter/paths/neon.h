@@ -3,95 +3,108 @@
 // The NEON path of 64-bit ARM, which every such processor has: the nibble
 // lookups by tbl, 32 bytes a part, and a movemask made the NEON way.
 
-#include <bit>
-#include <concepts>
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+#include "counting/path.h"
+#include "paths/nibble_tables.h"
 
-#include "counting/block_counting.h"
-#include "paths/nibble_lookup.h"
+P26_PATH(neon, 50, "", P26_ARM64);
 
-using Neon = PathTag<Path::neon>;
-
-#if defined(SIGNS_NEON)
+#if P26_ARM64
 #include <arm_neon.h>
 
-namespace sign_detail {
+namespace sign_detail::neon {
 
-constexpr std::size_t PartBytes(Neon) { return 32; }
+constexpr std::size_t part_bytes = 32;
 
-// The byte mask of the signs among 16 bytes: tbl gives 0 for an index of
-// 16 or more, so the low nibble is taken apart; cmtst sets the bytes whose
+using Vector = uint8x16_t;
+
+P26_PART Vector TableVector(const NibbleTable& table) {
+  return vld1q_u8(table.data());
+}
+
+P26_PART Vector Shuffle(Vector table, Vector indexes) {
+  return vqtbl1q_u8(table, indexes);
+}
+
+// tbl gives 0 for an index of 16 or more, so the low nibble is taken apart;
+// a byte of 0x80 or above has a high nibble whose entry is 0.
+P26_PART Vector LowNibbles(Vector bytes) {
+  return vandq_u8(bytes, vdupq_n_u8(0x0F));
+}
+
+P26_PART Vector HighNibbles(Vector bytes) { return vshrq_n_u8(bytes, 4); }
+
+#include "paths/nibble_lookup.h"
+
+// The byte mask of the signs among 16 bytes: cmtst sets the bytes whose
 // two entries share a bit.
-inline uint8x16_t SignMask(Neon, uint8x16_t bytes) {
-  const uint8x16_t low = vqtbl1q_u8(vld1q_u8(low_nibble_table.data()),
-                                    vandq_u8(bytes, vdupq_n_u8(0x0F)));
-  const uint8x16_t high =
-      vqtbl1q_u8(vld1q_u8(high_nibble_table.data()), vshrq_n_u8(bytes, 4));
+P26_PART uint8x16_t SignMask(uint8x16_t bytes) {
+  const auto [low, high] = NibbleEntries(bytes);
   return vtstq_u8(low, high);
 }
 
 // NEON has no movemask: each byte mask keeps one bit of each byte, bit j
-// for byte j of each group of 8, and three pairwise adds fold the groups of
-// the sign masks and of the line feed masks into a byte each, which end up
-// side by side in 64 bits.
-inline PartMasks ClassifyPart(Neon tag, const char* p) {
+// for byte j of each group of 8, and pairwise adds fold the groups of the
+// three masks into a byte each, which end up side by side.
+P26_PART ByteClasses<std::uint32_t> ClassifyPart(const char* p) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(p);
   const uint8x16_t first = vld1q_u8(bytes);
   const uint8x16_t second = vld1q_u8(bytes + 16);
   const uint8x16_t bit = {1, 2, 4, 8, 16, 32, 64, 128,
                           1, 2, 4, 8, 16, 32, 64, 128};
+  const auto bits_of = [&bit](uint8x16_t a, uint8x16_t b) {
+    return vpaddq_u8(vandq_u8(a, bit), vandq_u8(b, bit));
+  };
   const uint8x16_t line_feed = vdupq_n_u8('\n');
-  const uint8x16_t sign_bits = vpaddq_u8(vandq_u8(SignMask(tag, first), bit),
-                                         vandq_u8(SignMask(tag, second), bit));
+  const uint8x16_t carriage_return = vdupq_n_u8('\r');
+  const uint8x16_t sign_bits = bits_of(SignMask(first), SignMask(second));
   const uint8x16_t line_feed_bits =
-      vpaddq_u8(vandq_u8(vceqq_u8(first, line_feed), bit),
-                vandq_u8(vceqq_u8(second, line_feed), bit));
+      bits_of(vceqq_u8(first, line_feed), vceqq_u8(second, line_feed));
+  const uint8x16_t return_bits = bits_of(vceqq_u8(first, carriage_return),
+                                         vceqq_u8(second, carriage_return));
   const uint8x16_t both = vpaddq_u8(sign_bits, line_feed_bits);
-  const std::uint64_t masks =
-      vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(both, both)), 0);
-  return {static_cast<std::uint32_t>(masks),
-          static_cast<std::uint32_t>(masks >> 32)};
+  const uint64x2_t masks = vreinterpretq_u64_u8(
+      vpaddq_u8(both, vpaddq_u8(return_bits, return_bits)));
+  const std::uint64_t low = vgetq_lane_u64(masks, 0);
+  return {static_cast<std::uint32_t>(low),
+          static_cast<std::uint32_t>(low >> 32),
+          static_cast<std::uint32_t>(vgetq_lane_u64(masks, 1))};
 }
 
 // cnt and addv.
-template <std::unsigned_integral Mask>
-std::uint32_t Popcount(Neon, Mask x) {
+P26_PART std::uint32_t Popcount(std::uint32_t x) {
+  return static_cast<std::uint32_t>(std::popcount(x));
+}
+P26_PART std::uint32_t Popcount(std::uint64_t x) {
   return static_cast<std::uint32_t>(std::popcount(x));
 }
 
 // The accumulator: a count in each byte, to which each of a part's two
 // vectors adds 1 for a sign, so 127 parts at most.
-uint8x16_t AccumulatorOf(Neon);
+using Accumulator = uint8x16_t;
+constexpr std::size_t accumulator_limit = UINT8_MAX / 2;
 
-constexpr std::size_t AccumulatorLimit(Neon) { return UINT8_MAX / 2; }
-
-inline void AccumulatePart(Neon tag, const char* p, uint8x16_t& sum,
-                           uint8x16_t& line_feeds) {
+P26_PART void AccumulatePart(const char* p, Accumulator& sum,
+                             Accumulator& line_feeds) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(p);
   const uint8x16_t first = vld1q_u8(bytes);
   const uint8x16_t second = vld1q_u8(bytes + 16);
-  sum = vsubq_u8(vsubq_u8(sum, SignMask(tag, first)), SignMask(tag, second));
+  sum = vsubq_u8(vsubq_u8(sum, SignMask(first)), SignMask(second));
   const uint8x16_t line_feed = vdupq_n_u8('\n');
   line_feeds = vorrq_u8(line_feeds, vorrq_u8(vceqq_u8(first, line_feed),
                                              vceqq_u8(second, line_feed)));
 }
 
-inline bool AnyLineFeed(Neon, const uint8x16_t& line_feeds) {
+P26_PART bool AnyLineFeed(const Accumulator& line_feeds) {
   return vmaxvq_u8(line_feeds) != 0;
 }
 
-inline std::uint32_t SumAccumulator(Neon, const uint8x16_t& sum) {
+P26_PART std::uint32_t SumAccumulator(const Accumulator& sum) {
   return vaddlvq_u8(sum);
 }
 
-}  // namespace sign_detail
+// The counting and the answers, compiled for this path.
+#include "counting/per_path.h"
 
-template <Layout layout, typename State, typename BlockFn>
-[[gnu::flatten, gnu::noinline]] std::uint32_t CountSignsOn(
-    Neon tag, std::string_view text, State& state, BlockFn block_lines) {
-  return sign_detail::CountBlocks<layout>(tag, text, state, block_lines);
-}
+}  // namespace sign_detail::neon
 
 #endif

@@ -1,48 +1,22 @@
-#pragma once
+// Compiled for each path with a byte shuffle (pshufb, tbl), inside its
+// namespace and target region: the entries of the nibble tables (see
+// paths/nibble_tables.h) for each byte of a vector. A byte is a sign
+// exactly when its two entries share a bit. The path has declared:
+//
+// - Vector, its vector of bytes;
+// - TableVector(table), the 16 bytes of a table in each 16-byte lane;
+// - Shuffle(table, indexes), each index's entry of the table in its lane,
+//   0 for a byte of 0x80 or above;
+// - LowNibbles(bytes) and HighNibbles(bytes), the indexes of each byte's
+//   low and high nibble's entries.
 
-// The signs by their two nibbles, for the paths with a byte shuffle
-// (pshufb, tbl): a table for each nibble, looked up by it, and a byte is a
-// sign exactly when the two entries share a bit. The high nibble's entry
-// has a bit of its own for each high nibble of ASCII, so any set of ASCII
-// bytes is told exactly; the low nibble's entry has the bits of the high
-// nibbles that make a sign with it. Bytes of 0x80 or above, whose high
-// nibble's entry is 0, are never signs.
+// The entries of each byte's low nibble and of its high nibble.
+struct Entries {
+  Vector low;
+  Vector high;
+};
 
-#include <array>
-#include <cstdint>
-
-#include "counting/signs.h"
-
-namespace sign_detail {
-
-static_assert(std::ranges::all_of(signs,
-                                  [](char c) {
-                                    return static_cast<unsigned char>(c) < 0x80;
-                                  }),
-              "the nibble tables have a bit for each high nibble of ASCII");
-
-alignas(16) inline constexpr std::array<std::uint8_t, 16> low_nibble_table =
-    [] {
-      std::array<std::uint8_t, 16> table{};
-      for (const char c : signs) {
-        table.at(c & 0x0F) |= static_cast<std::uint8_t>(1U << (c >> 4));
-      }
-      return table;
-    }();
-
-alignas(16) inline constexpr std::array<std::uint8_t, 16> high_nibble_table =
-    [] {
-      std::array<std::uint8_t, 16> table{};
-      for (unsigned high = 0; high < 8; ++high) {
-        table.at(high) = static_cast<std::uint8_t>(1U << high);
-      }
-      return table;
-    }();
-
-// Whether every entry of the tables is under 0x80, so that a signed
-// compare with 0 finds the bytes where they share a bit: true unless a
-// sign has the high nibble 7 (p to ~).
-inline constexpr bool nibble_bits_below_bit_7 =
-    std::ranges::none_of(signs, [](char c) { return (c >> 4) == 7; });
-
-}  // namespace sign_detail
+P26_PART Entries NibbleEntries(Vector bytes) {
+  return {Shuffle(TableVector(low_nibble_table), LowNibbles(bytes)),
+          Shuffle(TableVector(high_nibble_table), HighNibbles(bytes))};
+}

@@ -3,7 +3,8 @@
 // The counting's paths, each in both block layouts, as GoogleTest's type
 // parameters: a typed test runs once for each path of this build in each
 // layout, named by them (Dialogue/sse2_batched.AnswersEachLine...), and is
-// skipped where this processor cannot run the path.
+// skipped where this processor cannot run the path (which the processor's
+// own test holds to what the processor reports).
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "counting/blocks.h"
 #include "counting/path_list.h"
-#include "counting/signs.h"
+#include "counting/processor.h"
 
 namespace path_tests {
 
@@ -21,27 +23,28 @@ template <Layout layout>
 using LayoutTag = std::integral_constant<Layout, layout>;
 
 template <typename... Tag>
-auto KernelsOf(std::tuple<Tag...> /*paths*/)
+auto InBothLayouts(std::tuple<Tag...> /*paths*/)
     -> testing::Types<std::pair<Tag, LayoutTag<Layout::wide>>...,
                       std::pair<Tag, LayoutTag<Layout::batched>>...>;
 
-// Every path of this build (path_table), in each layout.
-using Kernels = decltype(KernelsOf(BuiltPaths{}));
+// Every path of this build, in each layout.
+using PathsInLayouts = decltype(InBothLayouts(BuiltPaths{}));
 
-struct KernelNames {
-  template <typename Kernel>
+struct Names {
+  template <typename PathInLayout>
   static std::string GetName(int /*index*/) {
-    return std::string(PathName(Kernel::first_type::value)) +
-           (Kernel::second_type::value == Layout::wide ? "_wide" : "_batched");
+    return std::string(RowOf(typename PathInLayout::first_type{}).name) +
+           (PathInLayout::second_type::value == Layout::wide ? "_wide"
+                                                             : "_batched");
   }
 };
 
-template <typename Kernel>
+template <typename PathInLayout>
 class OnEveryPath : public testing::Test {
  protected:
-  using Tag = typename Kernel::first_type;
-  static constexpr Path path = Tag::value;
-  static constexpr Layout layout = Kernel::second_type::value;
+  using Tag = typename PathInLayout::first_type;
+  static constexpr Path path = RowOf(Tag{}).path;
+  static constexpr Layout layout = PathInLayout::second_type::value;
 
   void SetUp() override {
     if (!CanRun(path)) {

@@ -5,22 +5,23 @@
 
 #include <vector>
 
+#include "counting/blocks.h"
 #include "counting/path_list.h"
-#include "counting/signs.h"
+#include "counting/processor.h"
 
 // A path in a block layout.
-struct Kernel {
+struct PathInLayout {
   Path path;
   Layout layout;
 };
 
-inline std::vector<Kernel> RunnableKernels() {
-  std::vector<Kernel> kernels;
+inline std::vector<PathInLayout> RunnablePathsInLayouts() {
+  std::vector<PathInLayout> runnable;
   for (const PathRow& row : path_table) {
     if (CanRun(row.path)) {
-      kernels.push_back({row.path, Layout::wide});
-      kernels.push_back({row.path, Layout::batched});
+      runnable.push_back({row.path, Layout::wide});
+      runnable.push_back({row.path, Layout::batched});
     }
   }
-  return kernels;
+  return runnable;
 }

@@ -1,0 +1,71 @@
+// Compiled for each path (see counting/per_path.h): the masks of blocks,
+// made from the path's parts.
+
+// What is classified at once: a block, or a part where a part holds more
+// than one block (64 bytes, two blocks of 32).
+template <Layout layout>
+inline constexpr std::size_t span_bytes = std::max(part_bytes,
+                                                   block_bytes<layout>);
+template <Layout layout>
+inline constexpr std::size_t span_blocks =
+    span_bytes<layout> / block_bytes<layout>;
+template <Layout layout>
+using Span = std::array<ByteClasses<Bits<layout>>, span_blocks<layout>>;
+
+// The masks of the span_blocks blocks at p.
+template <Layout layout>
+Span<layout> ClassifySpan(const char* p) {
+  using Mask = Bits<layout>;
+  constexpr std::size_t bits = block_bytes<layout>;
+  Span<layout> span{};
+  for (std::size_t part = 0; part < span_bytes<layout>; part += part_bytes) {
+    const ByteClasses<PartMask> masks = ClassifyPart(p + part);
+    if constexpr (part_bytes <= bits) {
+      const std::size_t shift = part % bits;
+      span[0].signs |= static_cast<Mask>(masks.signs) << shift;
+      span[0].line_feeds |= static_cast<Mask>(masks.line_feeds) << shift;
+      span[0].returns |= static_cast<Mask>(masks.returns) << shift;
+    } else {
+      for (std::size_t i = 0; i < span_blocks<layout>; ++i) {
+        span[i] = {static_cast<Mask>(masks.signs >> (i * bits)),
+                   static_cast<Mask>(masks.line_feeds >> (i * bits)),
+                   static_cast<Mask>(masks.returns >> (i * bits))};
+      }
+    }
+  }
+  return span;
+}
+
+// Hands the block of classes at at to block_lines, and moves progress past
+// it whether or not it has a line feed (a test of that would be a
+// mispredicted branch for lines about a block long). False when told to
+// stop.
+template <Layout layout, typename State, typename BlockFn>
+bool HandOver(State& state, BlockFn& block_lines, Progress& progress,
+              const ByteClasses<Bits<layout>>& classes, std::size_t at) {
+  const Block<layout> block{at, classes, progress.count, progress.ends_before};
+  const Bits<layout> through_last = MaskThroughLastLineFeed(classes.line_feeds);
+  // All ones when the block has no line feed: bit 0 of the mask through the
+  // last line feed is set when it has one.
+  const auto no_line_feed = ~AllOnesIf<std::uint32_t>((through_last & 1) != 0);
+  progress.count =
+      (progress.count & no_line_feed) + Popcount(classes.signs & ~through_last);
+  progress.blocks_without_line_feed =
+      (progress.blocks_without_line_feed + 1) & no_line_feed;
+  progress.ends_before = EndsOf(classes);
+  return block_lines(state, block);
+}
+
+// Classifies the span at p, at at in the text, and hands over its first
+// blocks, as long as block_lines goes on.
+template <Layout layout, typename State, typename BlockFn>
+bool HandOverSpan(State& state, BlockFn& block_lines, Progress& progress,
+                  const char* p, std::size_t at, std::size_t blocks) {
+  const Span<layout> span = ClassifySpan<layout>(p);
+  bool going_on = true;
+  for (std::size_t i = 0; i < blocks && going_on; ++i) {
+    going_on = HandOver<layout>(state, block_lines, progress, span[i],
+                                at + i * block_bytes<layout>);
+  }
+  return going_on;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The processor that a build is for, and how a path's code is compiled for
+// its instruction set.
+
+// x86 processors have vector paths, chosen at run time: each is compiled
+// for its instruction set in a target region of its own, so every x86 build
+// holds all of them.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define P26_X86 1
+#else
+#define P26_X86 0
+#endif
+
+// Every 64-bit ARM processor has NEON.
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#define P26_ARM64 1
+#else
+#define P26_ARM64 0
+#endif
+
+#define P26_STRINGIFY_WORDS(words) #words
+#define P26_STRINGIFY(words) P26_STRINGIFY_WORDS(words)
+
+// A target region: every function declared between P26_TARGET_REGION and
+// P26_END_TARGET_REGION is compiled for the instruction set features
+// named, a string as the target attribute takes it ("avx2,popcnt").
+#if defined(__clang__)
+#define P26_TARGET_REGION(features)           \
+  _Pragma(P26_STRINGIFY(clang attribute push( \
+      __attribute__((target(features))), apply_to = function)))
+#define P26_END_TARGET_REGION _Pragma("clang attribute pop")
+#else
+#define P26_TARGET_REGION(features) \
+  _Pragma("GCC push_options") _Pragma(P26_STRINGIFY(GCC target(features)))
+#define P26_END_TARGET_REGION _Pragma("GCC pop_options")
+#endif
+
+// A path's part: always inlined into the counting of its path, so that a
+// part that needs a feature which its path's target region lacks is a
+// compile error ("target specific option mismatch") rather than a call.
+#define P26_PART [[gnu::always_inline]] inline
