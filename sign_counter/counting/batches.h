@@ -1,18 +1,20 @@
 // Compiled for each path (see counting/per_path.h): the batched layout's
 // blocks, classified a batch at a time and then handed over.
 
-// Hands over a batch's n blocks of text from at, as long as block_lines
+// Hands over a batch's n blocks of text from at, as long as the handlers
 // goes on. A long line that begins in the batch is added up only from the
 // next.
-template <Layout layout, typename State, typename BlockFn>
+template <Layout layout, typename State, typename UsualFn, typename RareFn>
 Handed HandOverEveryBlock(std::size_t at, std::size_t n,
                           const Batch<layout>& batch, State& state,
-                          BlockFn& block_lines, Progress& progress) {
+                          UsualFn& usual_lines, RareFn& rare_lines,
+                          Progress& progress) {
   std::uint32_t without_line_feed = 0;  // blocks
   bool going_on = true;
   for (std::size_t i = 0; i < n && going_on; ++i, at += block_bytes<layout>) {
     without_line_feed += batch[i].line_feeds == 0 ? 1 : 0;
-    going_on = HandOver<layout>(state, block_lines, progress, batch[i], at);
+    going_on = HandOver(state, usual_lines, rare_lines,
+                        Next<layout>(progress, batch[i], at));
   }
   progress.sparse = without_line_feed >= sparse_blocks<layout>;
   return {at, going_on};
@@ -23,10 +25,11 @@ Handed HandOverEveryBlock(std::size_t at, std::size_t n,
 // those before them, and the others cost little more than their
 // classifying. A long line that begins in the batch is added up only from
 // the next.
-template <Layout layout, typename State, typename BlockFn>
+template <Layout layout, typename State, typename UsualFn, typename RareFn>
 Handed HandOverSomeBlocks(std::size_t at, std::size_t n,
                           const Batch<layout>& batch, State& state,
-                          BlockFn& block_lines, Progress& progress) {
+                          UsualFn& usual_lines, RareFn& rare_lines,
+                          Progress& progress) {
   // The signs of the blocks before each, in the batch, and a bit for each
   // block with a line feed.
   std::array<std::uint32_t, batch_blocks<layout> + 1> signs_before{};
@@ -50,29 +53,34 @@ Handed HandOverSomeBlocks(std::size_t at, std::size_t n,
   for (; with_line_feeds != 0 && going_on;
        with_line_feeds &= with_line_feeds - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(with_line_feeds));
-    // The signs of the blocks passed over go to the line they are in, and
-    // the block before says what its last bytes end.
+    // The signs of the blocks passed over go to the line they are in; the
+    // block before, if passed over, had no line feed, so that no line
+    // begins after it.
     progress.count += signs_before[i] - signs_before[next];
     if (i != next) {
-      progress.ends_before = EndsOf(batch[i - 1]);
+      progress.ends_before = 0;
     }
-    going_on = HandOver<layout>(state, block_lines, progress, batch[i],
-                                at + i * block_bytes<layout>);
+    going_on = HandOver(
+        state, usual_lines, rare_lines,
+        Next<layout>(progress, batch[i], at + i * block_bytes<layout>));
     next = i + 1;
   }
   progress.count += signs_before[n] - signs_before[next];
   progress.blocks_without_line_feed = blocks_without_line_feed;
-  progress.ends_before = EndsOf(batch[n - 1]);
+  if (next != n) {
+    progress.ends_before = 0;
+  }
   return {at + n * block_bytes<layout>, going_on};
 }
 
 // Classifies up to batch_blocks blocks of text from at, then hands them
-// over, as long as block_lines goes on. Whether the batch is taken as a
+// over, as long as the handlers goes on. Whether the batch is taken as a
 // sparse one depends on the batch before, which text of a kind makes the
 // same for most batches.
-template <Layout layout, typename State, typename BlockFn>
+template <Layout layout, typename State, typename UsualFn, typename RareFn>
 Handed HandOverBatch(std::string_view whole_spans, std::size_t at, State& state,
-                     BlockFn& block_lines, Progress& progress) {
+                     UsualFn& usual_lines, RareFn& rare_lines,
+                     Progress& progress) {
   Batch<layout> batch;
   const std::size_t n = std::min(
       batch_blocks<layout>, (whole_spans.size() - at) / block_bytes<layout>);
@@ -83,8 +91,9 @@ Handed HandOverBatch(std::string_view whole_spans, std::size_t at, State& state,
               batch.begin() + static_cast<std::ptrdiff_t>(i));
   }
   if (progress.sparse) {
-    return HandOverSomeBlocks<layout>(at, n, batch, state, block_lines,
-                                      progress);
+    return HandOverSomeBlocks<layout>(at, n, batch, state, usual_lines,
+                                      rare_lines, progress);
   }
-  return HandOverEveryBlock<layout>(at, n, batch, state, block_lines, progress);
+  return HandOverEveryBlock<layout>(at, n, batch, state, usual_lines,
+                                    rare_lines, progress);
 }

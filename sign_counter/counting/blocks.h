@@ -45,14 +45,14 @@ inline constexpr EndsBefore line_begins = 1;
 inline constexpr EndsBefore return_began_line = 2;
 
 // A block as the counting hands it over: where it is in the text, its
-// masks, the signs of its first line before it, and what the bytes before
-// it end.
+// masks, the signs of its first line before it, and its line feeds that
+// end an empty line.
 template <Layout layout>
 struct Block {
   std::size_t at = 0;
   ByteClasses<Bits<layout>> classes;
   std::uint32_t count_before = 0;
-  EndsBefore ends_before = 0;
+  Bits<layout> empty_line_ends = 0;
 };
 
 // All ones, or none, as a mask of type T: a mask rather than a test, which
@@ -72,29 +72,26 @@ constexpr Mask MaskThroughLastLineFeed(Mask line_feeds) {
   return AllOnesIf<Mask>(line_feeds != 0) >> std::countl_zero(line_feeds | 1);
 }
 
-// What the last two bytes of a block, of two bytes or more, end (see
-// EndsBefore), for the block after it.
+// The line feeds of a block that end an empty line, one with no byte
+// before it in its line or only a carriage return, as the C runtime's text
+// mode reads CR LF, after bytes that ended before; before is then what the
+// block's own last bytes end, for the block after it.
 template <typename Mask>
-constexpr EndsBefore EndsOf(const ByteClasses<Mask>& classes) {
+constexpr Mask EmptyLineEnds(const ByteClasses<Mask>& classes,
+                             EndsBefore& before) {
   constexpr int last = 8 * sizeof(Mask) - 1;
-  return static_cast<EndsBefore>(
-      (classes.line_feeds >> last) |
-      ((classes.returns >> last) & (classes.line_feeds >> (last - 1)) & 1U)
-          << 1);
+  const Mask starts = classes.line_feeds << 1 | (before & line_begins);
+  const Mask return_starts = classes.returns & starts;
+  const Mask empty =
+      classes.line_feeds & (starts | return_starts << 1 | before >> 1);
+  before = static_cast<EndsBefore>(classes.line_feeds >> last |
+                                   (return_starts >> last) << 1);
+  return empty;
 }
 
-// The line feeds of the block that end an empty line: one with no byte
-// before it in its line, or only a carriage return, as the C runtime's text
-// mode reads CR LF.
-template <Layout layout>
-constexpr Bits<layout> EmptyLineEnds(const Block<layout>& block) {
-  using Mask = Bits<layout>;
-  const Mask line_feeds = block.classes.line_feeds;
-  const Mask starts = line_feeds << 1 | (block.ends_before & line_begins);
-  const Mask return_starts = block.classes.returns & starts;
-  return line_feeds & (starts | return_starts << 1 |
-                       (block.ends_before & return_began_line) >> 1);
-}
+// What the handler of blocks says of one (see CountBlocks): stop after it,
+// go on, or leave it to the handler of rare blocks.
+enum class Handling { stop, go_on, rare };
 
 // Where the counting is between blocks: the signs since the last line feed,
 // how many blocks in a row have had none, what the last bytes end, and

@@ -36,14 +36,15 @@ Span<layout> ClassifySpan(const char* p) {
   return span;
 }
 
-// Hands the block of classes at at to block_lines, and moves progress past
-// it whether or not it has a line feed (a test of that would be a
-// mispredicted branch for lines about a block long). False when told to
-// stop.
-template <Layout layout, typename State, typename BlockFn>
-bool HandOver(State& state, BlockFn& block_lines, Progress& progress,
-              const ByteClasses<Bits<layout>>& classes, std::size_t at) {
-  const Block<layout> block{at, classes, progress.count, progress.ends_before};
+// The block of classes at at, with the signs before it and its line feeds
+// that end an empty line, and progress moved past it whether or not it has a
+// line feed (a test of that would be a mispredicted branch for lines about a
+// block long).
+template <Layout layout>
+Block<layout> Next(Progress& progress, const ByteClasses<Bits<layout>>& classes,
+                   std::size_t at) {
+  const Block<layout> block{at, classes, progress.count,
+                            EmptyLineEnds(classes, progress.ends_before)};
   const Bits<layout> through_last = MaskThroughLastLineFeed(classes.line_feeds);
   // All ones when the block has no line feed: bit 0 of the mask through the
   // last line feed is set when it has one.
@@ -52,20 +53,31 @@ bool HandOver(State& state, BlockFn& block_lines, Progress& progress,
       (progress.count & no_line_feed) + Popcount(classes.signs & ~through_last);
   progress.blocks_without_line_feed =
       (progress.blocks_without_line_feed + 1) & no_line_feed;
-  progress.ends_before = EndsOf(classes);
-  return block_lines(state, block);
+  return block;
+}
+
+// Hands the block to usual_lines, and where that leaves it to them, to
+// rare_lines. False when told to stop.
+template <typename State, typename Block, typename UsualFn, typename RareFn>
+bool HandOver(State& state, UsualFn& usual_lines, RareFn& rare_lines,
+              const Block& block) {
+  const Handling handling = usual_lines(state, block);
+  return handling == Handling::rare ? rare_lines(state, block)
+                                    : handling == Handling::go_on;
 }
 
 // Classifies the span at p, at at in the text, and hands over its first
-// blocks, as long as block_lines goes on.
-template <Layout layout, typename State, typename BlockFn>
-bool HandOverSpan(State& state, BlockFn& block_lines, Progress& progress,
-                  const char* p, std::size_t at, std::size_t blocks) {
+// blocks, as long as the handlers go on.
+template <Layout layout, typename State, typename UsualFn, typename RareFn>
+bool HandOverSpan(State& state, UsualFn& usual_lines, RareFn& rare_lines,
+                  Progress& progress, const char* p, std::size_t at,
+                  std::size_t blocks) {
   const Span<layout> span = ClassifySpan<layout>(p);
   bool going_on = true;
   for (std::size_t i = 0; i < blocks && going_on; ++i) {
-    going_on = HandOver<layout>(state, block_lines, progress, span[i],
-                                at + i * block_bytes<layout>);
+    going_on =
+        HandOver(state, usual_lines, rare_lines,
+                 Next<layout>(progress, span[i], at + i * block_bytes<layout>));
   }
   return going_on;
 }

@@ -151,7 +151,7 @@ struct HandedBlock {
   std::uint64_t line_feeds;
   std::uint64_t returns;
   std::uint32_t count_before;
-  EndsBefore ends_before;
+  std::uint64_t empty_line_ends;
   bool operator==(const HandedBlock&) const = default;
 };
 
@@ -162,7 +162,7 @@ std::vector<HandedBlock> Blocks(Tag tag, std::string_view text) {
   const auto record = [&](int&, const Block<layout>& block) {
     blocks.push_back({block.at, block.classes.signs, block.classes.line_feeds,
                       block.classes.returns, block.count_before,
-                      block.ends_before});
+                      block.empty_line_ends});
     return true;
   };
   const std::uint32_t rest =
@@ -172,22 +172,20 @@ std::vector<HandedBlock> Blocks(Tag tag, std::string_view text) {
   return blocks;
 }
 
-// What the two bytes before position end (see EndsBefore).
-EndsBefore EndsBeforeByte(std::string_view text, std::size_t position) {
-  const auto line_feed_at = [&text](std::size_t back, std::size_t at) {
-    return at < back || text[at - back] == '\n';
+// Whether the line feed at position ends an empty line: one of no byte, or
+// of a carriage return only.
+bool EndsAnEmptyLine(std::string_view text, std::size_t position) {
+  const auto line_feed_or_start = [&text](std::size_t at) {
+    return at == 0 || text[at - 1] == '\n';
   };
-  return (line_feed_at(1, position) ? line_begins : 0) |
-         (position >= 1 && text[position - 1] == '\r' &&
-                  line_feed_at(2, position)
-              ? return_began_line
-              : 0);
+  return line_feed_or_start(position) ||
+         (text[position - 1] == '\r' && line_feed_or_start(position - 1));
 }
 
 TYPED_TEST(Counting, HandsOverEveryBlockWithALineFeedByItsBits) {
   // Lines of every length from none to a few hundred bytes, with CR LF line
-  // ends among them, so that blocks meet line feeds at every position and
-  // long lines are added up in runs.
+  // ends among them, so that blocks meet line feeds at every position, empty
+  // lines of both kinds among them, and long lines are added up in runs.
   constexpr Layout layout = TestFixture::layout;
   std::mt19937 random(1251);
   std::uniform_int_distribution<std::size_t> length(0, 300);
@@ -217,14 +215,15 @@ TYPED_TEST(Counting, HandsOverEveryBlockWithALineFeedByItsBits) {
       if (block.at == text.size()) {
         break;
       }
-      EXPECT_EQ(block.ends_before, EndsBeforeByte(text, block.at)) << block.at;
-      HandedBlock expected{block.at,         0, 0, 0, block.count_before,
-                           block.ends_before};
+      HandedBlock expected{block.at, 0, 0, 0, block.count_before, 0};
       for (std::size_t i = 0; i < block_bytes<layout>; ++byte, ++i) {
         const char c = byte < text.size() ? text[byte] : '\0';
         expected.signs |= static_cast<std::uint64_t>(IsSign(c)) << i;
         expected.line_feeds |= static_cast<std::uint64_t>(c == '\n') << i;
         expected.returns |= static_cast<std::uint64_t>(c == '\r') << i;
+        expected.empty_line_ends |=
+            static_cast<std::uint64_t>(c == '\n' && EndsAnEmptyLine(text, byte))
+            << i;
         since_line_feed = c == '\n' ? 0 : since_line_feed + (IsSign(c) ? 1 : 0);
       }
       EXPECT_EQ(block, expected);

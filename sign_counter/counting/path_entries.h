@@ -10,12 +10,18 @@ inline ByteClasses<PartMask> ClassifyPartOf(Tag /*tag*/, const char* p) {
   return ClassifyPart(p);
 }
 
-// The counting of text by blocks (see CountBlocks).
+// The counting of text by blocks (see CountBlocks), each handed to
+// block_lines, until that returns false.
 template <Layout layout, typename State, typename BlockFn>
 [[gnu::flatten, gnu::noinline]] std::uint32_t CountSignsOn(
     Tag /*tag*/, std::string_view text, Progress progress, State& state,
     BlockFn block_lines) {
-  return CountBlocks<layout>(text, progress, state, block_lines);
+  return CountBlocks<layout>(
+      text, progress, state,
+      [&block_lines](State& local, const Block<layout>& block) {
+        return block_lines(local, block) ? Handling::go_on : Handling::stop;
+      },
+      block_lines);
 }
 
 // The same, a line at a time: for each line feed, in order,
@@ -51,5 +57,8 @@ template <Layout layout, std::size_t line_end_size, std::size_t round>
       text, progress, state,
       [](AnswerState& local, const Block<layout>& block) {
         return AnswerBlock<line_end_size, round>(local, block);
+      },
+      [](AnswerState& local, const Block<layout>& block) {
+        return AnswerRareBlock(local, block);
       });
 }

@@ -16,35 +16,45 @@
 template <Layout layout>
 std::uint32_t TakeLine(Block<layout>& block) {
   const Bits<layout> line_feeds = block.classes.line_feeds;
-  // The bits up to and with the next line feed (all, when none is left).
+  // The bits up to and with the next line feed (all, when none is left);
+  // those past it are left (x - 1 has one use, so that the processor's
+  // instructions for both, where it has them, are taken).
   const Bits<layout> through = line_feeds ^ (line_feeds - 1);
   const std::uint32_t count =
       block.count_before + Popcount(block.classes.signs & through);
   block.count_before = 0;
   block.classes.signs &= ~through;
-  block.classes.line_feeds = line_feeds & (line_feeds - 1);
+  block.classes.line_feeds = line_feeds & ~through;
   return count;
 }
 
-// A round of `round` short answers, for the block's next lines.
+// A round of `round` short answers for the block's next lines, each
+// stored whole at p and passed over; returns the end of the answers to the
+// lines that the block had. A take past the block's last line feed takes
+// the signs after it, fewer than a block's bytes (or those of the block's
+// first line, if it ends none, fewer than short_answer_limit), whose answer
+// is stored and left to be written over.
 template <std::size_t line_end_size, std::size_t round, Layout layout>
 char* AnswerRound(char* p, Block<layout>& block) {
+  std::array<char*, round + 1> ends{};
+  ends[0] = p;
+  const auto lines =
+      static_cast<std::size_t>(Popcount(block.classes.line_feeds));
   for (std::size_t i = 0; i < round; ++i) {
-    const auto answered = AllOnesIf<std::size_t>(block.classes.line_feeds != 0);
     const std::uint64_t answer = short_answers<line_end_size>[TakeLine(block)];
     std::memcpy(p, &answer, sizeof answer);
-    p += AnswerLength(answer) & answered;
+    p += AnswerLength(answer);
+    ends[i + 1] = p;
   }
-  return p;
+  return ends[std::min(lines, round)];
 }
 
 // Answers the block's lines one at a time, the empty line among them,
 // whose line feeds are empty. The first line answered takes the signs that
 // earlier reads carried.
 template <Layout layout>
-[[gnu::noinline]] AnswerState AnswerEachLine(AnswerState state,
-                                             Block<layout> block,
-                                             Bits<layout> empty) {
+AnswerState AnswerEachLine(AnswerState state, Block<layout> block,
+                           Bits<layout> empty) {
   while (block.classes.line_feeds != 0 && !state.ended) {
     const auto position = std::countr_zero(block.classes.line_feeds);
     state.ended = (empty >> position & 1) != 0;
@@ -57,21 +67,32 @@ template <Layout layout>
   return state;
 }
 
-// Answers the lines that the block ends. False after the empty line.
+// Answers the lines that the block ends from short answers, or leaves the
+// block to AnswerRareBlock: one that may end the empty line, or whose lines
+// may have counts past the short answers.
 template <std::size_t line_end_size, std::size_t round, Layout layout>
-bool AnswerBlock(AnswerState& state, const Block<layout>& block) {
-  const Bits<layout> empty = EmptyLineEnds(block);
-  const std::uint32_t most = block.count_before + Popcount(block.classes.signs);
-  state.lines += Popcount(block.classes.line_feeds);
-  if ((empty != 0) | (most >= short_answer_limit)) {
-    state = AnswerEachLine(state, block, empty);
-    return !state.ended;
+Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
+  // A line of the block has at most count_before and a block's bytes.
+  constexpr std::uint32_t most_before =
+      short_answer_limit - block_bytes<layout>;
+  if ((block.empty_line_ends != 0) | (block.count_before >= most_before)) {
+    return Handling::rare;
   }
+  state.lines += Popcount(block.classes.line_feeds);
   Block<layout> rest = block;
   char* p = state.next_answer;
   do {
     p = AnswerRound<line_end_size, round>(p, rest);
   } while (rest.classes.line_feeds != 0);
   state.next_answer = p;
-  return true;
+  return Handling::go_on;
+}
+
+// Answers a block that AnswerBlock leaves, line by line. False after the
+// empty line.
+template <Layout layout>
+bool AnswerRareBlock(AnswerState& state, const Block<layout>& block) {
+  state.lines += Popcount(block.classes.line_feeds);
+  state = AnswerEachLine(state, block, block.empty_line_ends);
+  return !state.ended;
 }

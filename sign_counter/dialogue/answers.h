@@ -6,8 +6,10 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Where the answers stand while a read's text is answered.
@@ -69,10 +71,26 @@ inline std::size_t AnswerLength(std::uint64_t answer) {
   return static_cast<std::size_t>(std::bit_cast<AnswerBytes>(answer).back());
 }
 
+// Writes count in decimal at p; returns where it ends. Counts mostly fit
+// 32 bits, which a 32-bit processor divides without a library call.
+inline char* WriteCount(char* p, std::uint64_t count) {
+  constexpr std::size_t digits = 20;  // as many as any count has
+  if (count <= UINT32_MAX) {
+    return std::to_chars(p, p + digits, static_cast<std::uint32_t>(count)).ptr;
+  }
+  return std::to_chars(p, p + digits, count).ptr;
+}
+
 // Writes the answer to a line with count signs at p, its line end and,
 // when another line is to be read, the prompt; returns where it ends.
-char* WriteAnswer(char* p, std::uint64_t count, const AnswerState& state,
-                  bool prompt);
+inline char* WriteAnswer(char* p, std::uint64_t count, const AnswerState& state,
+                         bool prompt) {
+  p = WriteCount(p, count);
+  // The line end and the prompt are stored as four bytes at once, and
+  // passed over as far as they belong.
+  std::memcpy(p, state.after_count.data(), state.after_count.size());
+  return p + state.line_end_size + (prompt ? 1 : 0);
+}
 
 // How many bytes of answers a text of text_bytes may need, at most, and
 // how many an answer needs past them: a line of n bytes and its line feed

@@ -20,20 +20,22 @@
 
 namespace {
 
-// The most that one read takes. Larger reads make fewer calls, smaller ones
-// keep what was read in the processor's caches while it is counted: a
-// quarter of a MiB does both, and bounds the memory, with the answers, to
-// under a MiB whatever the input.
-constexpr std::size_t chunk_bytes = std::size_t{1} << 18;
+// The most that one read takes, 64 KiB: larger reads make fewer calls, but
+// were no faster here (from a file, 128 KiB to 1 MiB took as long or
+// longer), and this bounds the memory, with the answers, to about 200 KiB
+// whatever the input.
+constexpr std::size_t chunk_bytes = std::size_t{1} << 16;
 
-// The rounds of answers that a block may be answered in (see
-// dialogue/answer_blocks.h): as many answers as the lines of a block of the
-// text before mostly are.
+// The number of answers of a round (see dialogue/answer_blocks.h) for
+// text whose blocks had, on average, lines_a_block lines: half as many,
+// rounded up. Rounds of more answers waste more takes on blocks of fewer
+// lines; of fewer, more blocks take a round more, with a branch that may be
+// mispredicted. Half takes the fewest instructions here, on lines of about
+// 10 and 60 bytes, and mispredicts once or twice every 1,000 bytes.
 constexpr std::size_t RoundFor(std::size_t lines, std::size_t bytes,
                                std::size_t block) {
-  // Lines a block, a quarter more, rounded up.
-  const std::size_t most = (5 * lines * block + 4 * bytes - 1) / (4 * bytes);
-  return most <= 1 ? 1 : most <= 2 ? 2 : most <= 4 ? 4 : 8;
+  const std::size_t half = (lines * block + 2 * bytes - 1) / (2 * bytes);
+  return half <= 4 ? std::max<std::size_t>(half, 1) : 8;
 }
 
 // Answers the lines that text ends on the path, in rounds of `round`.
@@ -47,6 +49,8 @@ std::uint32_t AnswerInRounds(Path path, std::size_t round,
         return AnswerText<layout, line_end_size, 1>(tag, text, progress, state);
       case 2:
         return AnswerText<layout, line_end_size, 2>(tag, text, progress, state);
+      case 3:
+        return AnswerText<layout, line_end_size, 3>(tag, text, progress, state);
       case 4:
         return AnswerText<layout, line_end_size, 4>(tag, text, progress, state);
       default:

@@ -4,7 +4,7 @@
 // the counting (none for 0); the rest is the text.
 //
 // Every block handed over must hold the text's own bits, begin where a
-// block does and say what the two bytes before it end; the lines that the
+// block does and mark its line feeds that end an empty line; the lines that the
 // blocks end, taken one by one, must be the text's lines with their counts,
 // in order, up to the stop; the count that comes back must be that of the
 // signs after the last line feed (0 after a stop); and the caller's state
@@ -61,7 +61,7 @@ Counted PlainCounting(std::string_view text, std::size_t stop_after) {
 }
 
 // The bits that the block must have: those of the text's bytes from at,
-// and what the two bytes before it end.
+// and of its line feeds that end an empty line.
 template <Layout layout>
 void CheckBits(std::string_view text, const Block<layout>& block) {
   using Mask = Bits<layout>;
@@ -79,13 +79,20 @@ void CheckBits(std::string_view text, const Block<layout>& block) {
   Expect(block.classes.line_feeds == classes.line_feeds,
          "a block's line feeds");
   Expect(block.classes.returns == classes.returns, "a block's CRs");
-  const std::size_t at = block.at;
-  const bool line_begins_at = at == 0 || text[at - 1] == '\n';
-  const bool return_began_line_at =
-      at >= 1 && text[at - 1] == '\r' && (at == 1 || text[at - 2] == '\n');
-  Expect(block.ends_before == ((line_begins_at ? line_begins : 0) |
-                               (return_began_line_at ? return_began_line : 0)),
-         "what the bytes before a block end");
+  // The line feeds that end an empty line, of no byte or a CR only.
+  Mask empty = 0;
+  for (std::size_t i = 0; i < bytes && block.at + i < text.size(); ++i) {
+    const std::size_t at = block.at + i;
+    const auto starts = [&text](std::size_t k) {
+      return k == 0 || text[k - 1] == '\n';
+    };
+    const bool ends_empty =
+        text[at] == '\n' &&
+        (starts(at) || (text[at - 1] == '\r' && starts(at - 1)));
+    empty |= Mask{ends_empty} << i;
+  }
+  Expect(block.empty_line_ends == empty,
+         "a block's line feeds that end an empty line");
 }
 
 // The caller's state, handed back at the end.

@@ -20,9 +20,11 @@ constexpr std::size_t part_bytes = 64;
 
 using Vector = __m512i;
 
+// The masked forms, with the lanes of mask 0 zeroed: GCC 12 takes the
+// plain ones' undefined lanes for uninitialized values.
 P26_PART Vector TableVector(const NibbleTable& table) {
-  return _mm512_broadcast_i32x4(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
+  return _mm512_maskz_broadcast_i32x4(
+      0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
 
 P26_PART Vector Shuffle(Vector table, Vector indexes) {
@@ -83,8 +85,15 @@ P26_PART bool AnyLineFeed(const Accumulator& line_feeds) {
 }
 
 P26_PART std::uint32_t SumAccumulator(const Accumulator& sum) {
-  return static_cast<std::uint32_t>(
-      _mm512_reduce_add_epi64(_mm512_sad_epu8(sum, _mm512_setzero_si512())));
+  const __m512i sums = _mm512_sad_epu8(sum, _mm512_setzero_si512());
+  const __m256i half =
+      _mm256_add_epi64(_mm512_maskz_extracti64x4_epi64(0xFF, sums, 0),
+                       _mm512_maskz_extracti64x4_epi64(0xFF, sums, 1));
+  const __m128i quarter = _mm_add_epi64(_mm256_castsi256_si128(half),
+                                        _mm256_extracti128_si256(half, 1));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(quarter)) +
+         static_cast<std::uint32_t>(
+             _mm_cvtsi128_si32(_mm_srli_si128(quarter, 8)));
 }
 
 // The counting and the answers, compiled for this path.
