@@ -32,6 +32,13 @@ check_failure "a month as a word" 'feb 2024\n' "$header$prompt" \
   "K17: cannot read the month: 'feb' is not a number\n" ' 2024\n'
 check_failure "a year too large" '2 2147483648\n0\n' "$header$prompt" \
   "K17: cannot read the year: '2147483648' is out of range\n" '\n0\n'
+check "the bounds of the range" '2147483647 -2147483648\n-2147483648 +2147483647\n0\n' \
+  "$header${prompt}Year -2147483648 Month 2147483647 Days -1\n${prompt}Year 2147483647 Month -2147483648 Days -1\n$prompt"
+check_failure "a month one below the range" '-2147483649 1\n0\n' "$header$prompt" \
+  "K17: cannot read the month: '-2147483649' is out of range\n" ' 1\n0\n'
+check_failure "a year ten times below the range" '1 -21474836480\n0\n' \
+  "$header$prompt" \
+  "K17: cannot read the year: '-21474836480' is out of range\n" '\n0\n'
 
 # In a UTF-8 locale, named as set or only by its name (not installed
 # here), what was read is quoted as it shows; in the C locale, and on

@@ -132,6 +132,44 @@ TEST(Dialogue, FailsWhereNoNumberCanBeRead) {
   });
 }
 
+TEST(Dialogue, TakesNumbersUpToTheBoundsOfTheSigned32BitRange) {
+  // Each bound, one past it and ten times past it, with either sign, as a
+  // month and as a year. Past the range, digits stop adding to the value
+  // just above it, so ten times past must still be refused, as its twin of
+  // the other sign is.
+  const struct {
+    std::string text;
+    const char* value;  // as the answer writes it; none when out of range
+  } numbers[] = {
+      {"2147483647", "2147483647"},    {"+2147483647", "2147483647"},
+      {"2147483648", nullptr},         {"21474836470", nullptr},
+      {"21474836480", nullptr},        {"-2147483648", "-2147483648"},
+      {"-02147483648", "-2147483648"}, {"-2147483649", nullptr},
+      {"-21474836480", nullptr},       {"-21474836490", nullptr},
+  };
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.text);
+    const std::string out_of_range = "'" + n.text + "' is out of range\n";
+    if (n.value != nullptr) {
+      const std::string value = n.value;
+      const std::string days = value[0] == '-' ? "-1" : "31";
+      ExpectDialogues({
+          {"as a month", n.text + " 2024\n0\n",
+           Answer("Year 2024 Month " + value + " Days -1") + prompt, ""},
+          {"as a year", "1 " + n.text + "\n0\n",
+           Answer("Year " + value + " Month 1 Days " + days) + prompt, ""},
+      });
+    } else {
+      ExpectFailures({
+          {"as a month", n.text + " 2024\n0\n", prompt, " 2024\n0\n",
+           "K17: cannot read the month: " + out_of_range},
+          {"as a year", "1 " + n.text + "\n0\n", prompt, "\n0\n",
+           "K17: cannot read the year: " + out_of_range},
+      });
+    }
+  }
+}
+
 TEST(Dialogue, QuotesTheInputAsAUtf8LocaleShowsIt) {
   const auto utf8 = [](std::istream& in, std::ostream& out, std::ostream& err) {
     return RunDialogue(in, out, err, Shown::utf8, false);
