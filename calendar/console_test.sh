@@ -109,6 +109,17 @@ check_closed_input "input closed" "$header$prompt" "K17: read error: $closed_rea
 check_full_disk "a full disk" '2 4\n0\n' "K17: write error: No space left on device\n"
 check_full_disk "a full disk for --version" '' \
   "K17: write error: No space left on device\n" --version
+check_full_disk_from_pipe "a full disk, from a pipe" '1,2024\n0\n' \
+  "K17: write error: No space left on device\n"
+if [ "$windows" = no ]; then
+  # The first flush comes at the end of the file, after the month 3 and
+  # before its year: what fails there is the write, not the input.
+  pairs="$(printf '2 4\\n%.0s' {1..60})"
+  check_file_limit "a file that cannot grow, at the wait before a year" \
+    "${pairs}3" \
+    "$header$(printf "${prompt}Year 4 Month 2 Days 29\\n%.0s" {1..60})$prompt" \
+    "K17: write error: File too large\n"
+fi
 check_output_gone "output lost" "$(printf '2 4\\n%.0s' {1..20000})" \
   "K17: write error: $pipe_write\n" \
   "K17: write error: $pipe_write_too\n"

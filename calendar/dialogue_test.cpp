@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "dialogue_check.h"
 
@@ -261,6 +269,213 @@ TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   EXPECT_EQ(run.errors,
             std::string("K17: write error: ") + std::strerror(EPIPE) + "\n");
   EXPECT_EQ(run.unread, "\n3 5\n6 7\n0\n");
+}
+
+// Output to a device with room for its first room bytes only, as a disk
+// that fills: through a buffer of buffer_size bytes (none for 0), which goes
+// to the device when it fills or is flushed, as a file's buffer does. The
+// write that finds no room fails, with ENOSPC in errno.
+class FillingDevice : public std::streambuf {
+ public:
+  FillingDevice(std::size_t room, std::size_t buffer_size)
+      : room_(room), buffer_(buffer_size, '\0') {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+
+  const std::string& written() const { return written_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Deliver()) {
+      return traits_type::eof();
+    }
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return traits_type::not_eof(c);
+    }
+    if (buffer_.empty()) {
+      const char byte = traits_type::to_char_type(c);
+      return Take(&byte, 1) ? c : traits_type::eof();
+    }
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return Deliver() ? 0 : -1; }
+
+ private:
+  bool Deliver() {
+    const bool taken =
+        Take(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return taken;
+  }
+  bool Take(const char* bytes, std::size_t size) {
+    const std::size_t taken = std::min(size, room_ - written_.size());
+    written_.append(bytes, taken);
+    if (taken < size) {
+      errno = ENOSPC;
+      return false;
+    }
+    return true;
+  }
+
+  std::size_t room_;
+  std::string buffer_;
+  std::string written_;
+};
+
+// Input that comes in the pieces given, one a read: from a pipe, where each
+// read may wait, or from a file, whose buffer tells how many bytes are left,
+// so that no read waits.
+class PieceInput : public std::streambuf {
+ public:
+  PieceInput(std::vector<std::string> pieces, bool file)
+      : pieces_(std::move(pieces)), file_(file) {}
+
+  // What the dialogue has not taken.
+  std::string unread() const {
+    std::string rest(gptr(), egptr());
+    for (std::size_t i = next_; i < pieces_.size(); ++i) {
+      rest += pieces_[i];
+    }
+    return rest;
+  }
+
+ protected:
+  int_type underflow() override {
+    if (next_ == pieces_.size()) {
+      return traits_type::eof();
+    }
+    std::string& piece = pieces_[next_++];
+    setg(piece.data(), piece.data(), piece.data() + piece.size());
+    return traits_type::to_int_type(piece[0]);
+  }
+  std::streamsize showmanyc() override {
+    if (!file_) {
+      return 0;
+    }
+    std::streamsize left = 0;
+    for (std::size_t i = next_; i < pieces_.size(); ++i) {
+      left += static_cast<std::streamsize>(pieces_[i].size());
+    }
+    return left;
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+  bool file_;
+  std::size_t next_ = 0;
+};
+
+TEST(Dialogue, SaysAWriteErrorWhereverTheOutputFails) {
+  const std::string banner = "K17, Quenlor\n";
+  const std::string leap = Answer("Year 2024 Month 2 Days 29");
+  const std::string all = header + leap + prompt;  // for "2 2024\n0\n"
+  constexpr std::size_t unbuffered = 0;
+  constexpr std::size_t buffered = 4096;
+  const struct {
+    const char* name;
+    std::vector<std::string> pieces;  // the reads
+    bool file;
+    std::size_t room;  // what the device takes
+    std::size_t buffer;
+    std::string written;
+    std::string unread;
+  } cases[] = {
+      // Unbuffered, a write fails where it is made.
+      {"in the banner",
+       {"2 2024\n0\n"},
+       false,
+       4,
+       unbuffered,
+       "K17,",
+       "2 2024\n0\n"},
+      {"in the hint",
+       {"2 2024\n0\n"},
+       false,
+       banner.size() + 3,
+       unbuffered,
+       banner + "'0'",
+       "2 2024\n0\n"},
+      {"in the first prompt",
+       {"2 2024\n0\n"},
+       false,
+       header.size() + 3,
+       unbuffered,
+       header + "M,Y",
+       "2 2024\n0\n"},
+      {"in an answer",
+       {"2 2024\n0\n"},
+       false,
+       header.size() + 12,
+       unbuffered,
+       all.substr(0, header.size() + 12),
+       "\n0\n"},
+      {"in the next prompt",
+       {"2 2024\n0\n"},
+       false,
+       header.size() + leap.size() + 1,
+       unbuffered,
+       header + leap + "M",
+       "\n0\n"},
+      {"in the line end at the end of the input",
+       {"2 2024\n"},
+       false,
+       all.size(),
+       unbuffered,
+       all,
+       ""},
+      // Buffered, the failure shows when the output is flushed: before a
+      // read that waits, and at the end.
+      {"at the wait before the first read",
+       {"1,2024\n0\n"},
+       false,
+       0,
+       buffered,
+       "",
+       "1,2024\n0\n"},
+      {"at the wait before a month",
+       {"2 2024\n", "0\n"},
+       false,
+       header.size() + prompt.size(),
+       buffered,
+       header + prompt,
+       "0\n"},
+      {"at the wait before a year",
+       {"2 2024\n3", " 5\n0\n"},
+       false,
+       header.size() + prompt.size(),
+       buffered,
+       header + prompt,
+       " 5\n0\n"},
+      {"at the end, from a file",
+       {"2 2024\n", "0\n"},
+       true,
+       0,
+       buffered,
+       "",
+       ""},
+      {"at the end of the input at the prompt, from a file",
+       {"2 2024\n"},
+       true,
+       all.size(),
+       buffered,
+       all,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillingDevice device(c.room, c.buffer);
+    PieceInput input(c.pieces, c.file);
+    std::istream in(&input);
+    std::ostream out(&device);
+    std::ostringstream err;
+    EXPECT_EQ(RunDialogue(in, out, err), 1);
+    EXPECT_EQ(device.written(), c.written);
+    EXPECT_EQ(err.str(),
+              std::string("K17: write error: ") + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(input.unread(), c.unread) << "read on after the failure";
+  }
 }
 
 TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
