@@ -98,6 +98,8 @@ check_arguments "an option with letters after its name" "" 2 \
   "K17: unrecognized option '--versionx'; try 'K17 --help'\n" --versionx
 check_arguments "an argument given to --help" "" 2 \
   "K17: option '--help' doesn't allow an argument; try 'K17 --help'\n" --help=x
+check_arguments "an argument with '=' in it given to --help" "" 2 \
+  "K17: option '--help' doesn't allow an argument; try 'K17 --help'\n" --help=a=b
 check_arguments "a file name" "" 2 \
   "K17: unexpected argument 'pairs.txt'; try 'K17 --help'\n" pairs.txt
 if [ "$windows" = yes ]; then
