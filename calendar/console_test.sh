@@ -55,6 +55,22 @@ done
 check_failure "Cyrillic for a month in the C locale" 'Май 2024\n' \
   "$header$prompt" "K17: cannot read the month: '$may' is not a number\n" \
   ' 2024\n'
+# The locale's name as the variables give it: the first of LC_ALL, LC_CTYPE
+# and LANG that is set and not empty; where no locale of that name is
+# installed (ru_RU and the like here), its encoding after the dot.
+while IFS='|' read -r name variables shown; do
+  [ "$windows" = yes ] && shown=$may
+  with_locale_variables "$variables" check_failure "the locale of $name" \
+    'Май 2024\n' "$header$prompt" \
+    "K17: cannot read the month: '$shown' is not a number\n" ' 2024\n'
+done <<EOF
+no variable at all||$may
+LANG, UTF-8|LANG=C.UTF-8|$shown_may
+LANG, not installed, past an empty LC_ALL and LC_CTYPE|LC_ALL= LC_CTYPE= LANG=ru_RU.UTF-8|$shown_may
+LC_CTYPE, a name without a dot, before LANG|LC_CTYPE=ru_RU LANG=ru_RU.UTF-8|$may
+LC_ALL, not installed, with a modifier, before LANG|LC_ALL=sr_RS.utf8@latin LANG=C|$shown_may
+LANG in KOI8-R, not installed|LANG=ru_RU.KOI8-R|$may
+EOF
 in_locale C.UTF-8 check_failure "a bidirectional control in C.UTF-8" \
   '2 \xE2\x80\xAE1\n' "$header$prompt" \
   "K17: cannot read the year: '\\\\xE2\\\\x80\\\\xAE1' is not a number\n" '\n'

@@ -260,6 +260,18 @@ in_locale() {
   program=("${saved[@]}")
 }
 
+# with_locale_variables VARIABLES CHECK [ARG...]: runs CHECK with the program
+# started with LC_ALL, LC_CTYPE and LANG unset, but for those that VARIABLES
+# sets: NAME=VALUE words, as many as it holds, a VALUE perhaps empty.
+with_locale_variables() {
+  local saved=("${program[@]}") variables=()
+  read -r -a variables <<<"$1"
+  program=(env -u LC_ALL -u LC_CTYPE -u LANG "${variables[@]}" "${saved[@]}")
+  shift
+  "$@"
+  program=("${saved[@]}")
+}
+
 # finish: the closing count; fails the script when a case failed.
 finish() {
   echo "$passed passed, $failed failed"
