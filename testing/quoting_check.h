@@ -164,8 +164,11 @@ inline void ExpectEscapeTableEnds(QuotedText quoted) {
     SCOPED_TRACE(testing::Message() << "U+" << std::hex << std::uppercase
                                     << static_cast<unsigned>(code));
     const std::string bytes = Utf8Of(code);
-    const std::string as_is = "'" + bytes + "'";
-    const std::string as_bytes = "'" + Escaped(bytes) + "'";
+    // Built by appending, not from a literal before a std::string, over
+    // which GCC 12's 32-bit build warns of an overlapping copy.
+    const std::string as_is = std::string(1, '\'').append(bytes).append("'");
+    const std::string as_bytes =
+        std::string(1, '\'').append(Escaped(bytes)).append("'");
     EXPECT_EQ(quoted(bytes, Shown::utf8), escaped ? as_bytes : as_is);
     EXPECT_EQ(quoted(bytes, Shown::ascii),
               escaped || code >= 0x80 ? as_bytes : as_is);
