@@ -159,13 +159,15 @@ TEST(Dialogue, TakesNumbersUpToTheBoundsOfTheSigned32BitRange) {
     SCOPED_TRACE(n.text);
     const std::string out_of_range = "'" + n.text + "' is out of range\n";
     if (n.value != nullptr) {
-      const std::string value = n.value;
-      const std::string days = value[0] == '-' ? "-1" : "31";
+      const std::string as_month =
+          std::string("Year 2024 Month ").append(n.value).append(" Days -1");
+      const std::string as_year = std::string("Year ")
+                                      .append(n.value)
+                                      .append(" Month 1 Days ")
+                                      .append(n.value[0] == '-' ? "-1" : "31");
       ExpectDialogues({
-          {"as a month", n.text + " 2024\n0\n",
-           Answer("Year 2024 Month " + value + " Days -1") + prompt, ""},
-          {"as a year", "1 " + n.text + "\n0\n",
-           Answer("Year " + value + " Month 1 Days " + days) + prompt, ""},
+          {"as a month", n.text + " 2024\n0\n", Answer(as_month) + prompt, ""},
+          {"as a year", "1 " + n.text + "\n0\n", Answer(as_year) + prompt, ""},
       });
     } else {
       ExpectFailures({
@@ -367,21 +369,41 @@ class PieceInput : public std::streambuf {
   std::size_t next_ = 0;
 };
 
+// The dialogue's input in pieces, one a read, from a file or a pipe; the
+// room of a device that fills and the buffer before it; what reaches the
+// device, and what is left unread after the failure.
+struct WriteFailure {
+  const char* name;
+  std::vector<std::string> pieces;
+  bool file;
+  std::size_t room;
+  std::size_t buffer;
+  std::string written;
+  std::string unread;
+};
+
+// The dialogue must say the write error, with status 1, and read no more.
+void ExpectWriteFailure(const WriteFailure& c) {
+  SCOPED_TRACE(c.name);
+  FillingDevice device(c.room, c.buffer);
+  PieceInput input(c.pieces, c.file);
+  std::istream in(&input);
+  std::ostream out(&device);
+  std::ostringstream err;
+  EXPECT_EQ(RunDialogue(in, out, err), 1);
+  EXPECT_EQ(device.written(), c.written);
+  EXPECT_EQ(err.str(),
+            std::string("K17: write error: ") + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(input.unread(), c.unread) << "read on after the failure";
+}
+
 TEST(Dialogue, SaysAWriteErrorWhereverTheOutputFails) {
   const std::string banner = "K17, Quenlor\n";
   const std::string leap = Answer("Year 2024 Month 2 Days 29");
   const std::string all = header + leap + prompt;  // for "2 2024\n0\n"
   constexpr std::size_t unbuffered = 0;
   constexpr std::size_t buffered = 4096;
-  const struct {
-    const char* name;
-    std::vector<std::string> pieces;  // the reads
-    bool file;
-    std::size_t room;  // what the device takes
-    std::size_t buffer;
-    std::string written;
-    std::string unread;
-  } cases[] = {
+  const WriteFailure cases[] = {
       // Unbuffered, a write fails where it is made.
       {"in the banner",
        {"2 2024\n0\n"},
@@ -463,18 +485,8 @@ TEST(Dialogue, SaysAWriteErrorWhereverTheOutputFails) {
        all,
        ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FillingDevice device(c.room, c.buffer);
-    PieceInput input(c.pieces, c.file);
-    std::istream in(&input);
-    std::ostream out(&device);
-    std::ostringstream err;
-    EXPECT_EQ(RunDialogue(in, out, err), 1);
-    EXPECT_EQ(device.written(), c.written);
-    EXPECT_EQ(err.str(),
-              std::string("K17: write error: ") + std::strerror(ENOSPC) + "\n");
-    EXPECT_EQ(input.unread(), c.unread) << "read on after the failure";
+  for (const WriteFailure& c : cases) {
+    ExpectWriteFailure(c);
   }
 }
 
