@@ -131,10 +131,17 @@ check_full_disk_from_pipe "a full disk, from a pipe" '1,2024\n0\n' \
   "K17: write error: No space left on device\n"
 if [ "$windows" = no ]; then
   # The first flush comes at the end of the file, after the month 3 and
-  # before its year: what fails there is the write, not the input.
+  # before its year: what fails there is the write, not the input, which
+  # the dialogue never reads to its end.
   pairs="$(printf '2 4\\n%.0s' {1..60})"
   check_file_limit "a file that cannot grow, at the wait before a year" \
     "${pairs}3" \
+    "$header$(printf "${prompt}Year 4 Month 2 Days 29\\n%.0s" {1..60})$prompt" \
+    "K17: write error: File too large\n"
+  # The same after a sign, which the failure cuts off from the rest of the
+  # number: no message about what was read of it.
+  check_file_limit "a file that cannot grow, at the wait after a sign" \
+    "${pairs}-" \
     "$header$(printf "${prompt}Year 4 Month 2 Days 29\\n%.0s" {1..60})$prompt" \
     "K17: write error: File too large\n"
 fi
