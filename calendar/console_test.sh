@@ -32,6 +32,13 @@ check_failure "a month as a word" 'feb 2024\n' "$header$prompt" \
   "K17: cannot read the month: 'feb' is not a number\n" ' 2024\n'
 check_failure "a year too large" '2 2147483648\n0\n' "$header$prompt" \
   "K17: cannot read the year: '2147483648' is out of range\n" '\n0\n'
+check "the bounds of the range" '2147483647 -2147483648\n-2147483648 +2147483647\n0\n' \
+  "$header${prompt}Year -2147483648 Month 2147483647 Days -1\n${prompt}Year 2147483647 Month -2147483648 Days -1\n$prompt"
+check_failure "a month one below the range" '-2147483649 1\n0\n' "$header$prompt" \
+  "K17: cannot read the month: '-2147483649' is out of range\n" ' 1\n0\n'
+check_failure "a year ten times below the range" '1 -21474836480\n0\n' \
+  "$header$prompt" \
+  "K17: cannot read the year: '-21474836480' is out of range\n" '\n0\n'
 
 # In a UTF-8 locale, named as set or only by its name (not installed
 # here), what was read is quoted as it shows; in the C locale, and on
@@ -48,6 +55,22 @@ done
 check_failure "Cyrillic for a month in the C locale" 'Май 2024\n' \
   "$header$prompt" "K17: cannot read the month: '$may' is not a number\n" \
   ' 2024\n'
+# The locale's name as the variables give it: the first of LC_ALL, LC_CTYPE
+# and LANG that is set and not empty; where no locale of that name is
+# installed (ru_RU and the like here), its encoding after the dot.
+while IFS='|' read -r name variables shown; do
+  [ "$windows" = yes ] && shown=$may
+  with_locale_variables "$variables" check_failure "the locale of $name" \
+    'Май 2024\n' "$header$prompt" \
+    "K17: cannot read the month: '$shown' is not a number\n" ' 2024\n'
+done <<EOF
+no variable at all||$may
+LANG, UTF-8|LANG=C.UTF-8|$shown_may
+LANG, not installed, past an empty LC_ALL and LC_CTYPE|LC_ALL= LC_CTYPE= LANG=ru_RU.UTF-8|$shown_may
+LC_CTYPE, a name without a dot, before LANG|LC_CTYPE=ru_RU LANG=ru_RU.UTF-8|$may
+LC_ALL, not installed, with a modifier, before LANG|LC_ALL=sr_RS.utf8@latin LANG=C|$shown_may
+LANG in KOI8-R, not installed|LANG=ru_RU.KOI8-R|$may
+EOF
 in_locale C.UTF-8 check_failure "a bidirectional control in C.UTF-8" \
   '2 \xE2\x80\xAE1\n' "$header$prompt" \
   "K17: cannot read the year: '\\\\xE2\\\\x80\\\\xAE1' is not a number\n" '\n'
@@ -91,6 +114,8 @@ check_arguments "an option with letters after its name" "" 2 \
   "K17: unrecognized option '--versionx'; try 'K17 --help'\n" --versionx
 check_arguments "an argument given to --help" "" 2 \
   "K17: option '--help' doesn't allow an argument; try 'K17 --help'\n" --help=x
+check_arguments "an argument with '=' in it given to --help" "" 2 \
+  "K17: option '--help' doesn't allow an argument; try 'K17 --help'\n" --help=a=b
 check_arguments "a file name" "" 2 \
   "K17: unexpected argument 'pairs.txt'; try 'K17 --help'\n" pairs.txt
 if [ "$windows" = yes ]; then
@@ -102,6 +127,24 @@ check_closed_input "input closed" "$header$prompt" "K17: read error: $closed_rea
 check_full_disk "a full disk" '2 4\n0\n' "K17: write error: No space left on device\n"
 check_full_disk "a full disk for --version" '' \
   "K17: write error: No space left on device\n" --version
+check_full_disk_from_pipe "a full disk, from a pipe" '1,2024\n0\n' \
+  "K17: write error: No space left on device\n"
+if [ "$windows" = no ]; then
+  # The first flush comes at the end of the file, after the month 3 and
+  # before its year: what fails there is the write, not the input, which
+  # the dialogue never reads to its end.
+  pairs="$(printf '2 4\\n%.0s' {1..60})"
+  check_file_limit "a file that cannot grow, at the wait before a year" \
+    "${pairs}3" \
+    "$header$(printf "${prompt}Year 4 Month 2 Days 29\\n%.0s" {1..60})$prompt" \
+    "K17: write error: File too large\n"
+  # The same after a sign, which the failure cuts off from the rest of the
+  # number: no message about what was read of it.
+  check_file_limit "a file that cannot grow, at the wait after a sign" \
+    "${pairs}-" \
+    "$header$(printf "${prompt}Year 4 Month 2 Days 29\\n%.0s" {1..60})$prompt" \
+    "K17: write error: File too large\n"
+fi
 check_output_gone "output lost" "$(printf '2 4\\n%.0s' {1..20000})" \
   "K17: write error: $pipe_write\n" \
   "K17: write error: $pipe_write_too\n"

@@ -225,11 +225,16 @@ void EndPromptLine(std::istream& in, std::ostream& out, bool console) {
 }
 
 // One round: the prompt, a month and, unless it is 0, a year, and the
-// answer to the pair.
+// answer to the pair. A reading during which the output failed was cut
+// short there (no byte is read once it has), so what it found says nothing
+// of the input: the round ends with the write error alone.
 Round AnswerPair(std::istream& in, std::ostream& out, Shown shown,
                  bool console) {
   Write(out, "M,Y = ");
   const Reading M = ReadNumber(in, out);
+  if (!out) {
+    return {};
+  }
   if (!M.value) {
     if (!M.wrong.empty()) {
       return {false, "cannot read the month: " + Problem(M, shown)};
@@ -243,11 +248,14 @@ Round AnswerPair(std::istream& in, std::ostream& out, Shown shown,
   }
   SkipSeparator(in, out);
   const Reading Y = ReadNumber(in, out);
+  if (!out) {
+    return {};
+  }
   if (!Y.value) {
     if (!Y.wrong.empty()) {
       return {false, "cannot read the year: " + Problem(Y, shown)};
     }
-    return {false, out ? "cannot read the year: the input ended" : ""};
+    return {false, "cannot read the year: the input ended"};
   }
   WriteAnswer(out, *M.value, *Y.value, DaysInMonth(*M.value, *Y.value));
   return {true, ""};

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "dialogue_check.h"
 
@@ -132,6 +140,46 @@ TEST(Dialogue, FailsWhereNoNumberCanBeRead) {
   });
 }
 
+TEST(Dialogue, TakesNumbersUpToTheBoundsOfTheSigned32BitRange) {
+  // Each bound, one past it and ten times past it, with either sign, as a
+  // month and as a year. Past the range, digits stop adding to the value
+  // just above it, so ten times past must still be refused, as its twin of
+  // the other sign is.
+  const struct {
+    std::string text;
+    const char* value;  // as the answer writes it; none when out of range
+  } numbers[] = {
+      {"2147483647", "2147483647"},    {"+2147483647", "2147483647"},
+      {"2147483648", nullptr},         {"21474836470", nullptr},
+      {"21474836480", nullptr},        {"-2147483648", "-2147483648"},
+      {"-02147483648", "-2147483648"}, {"-2147483649", nullptr},
+      {"-21474836480", nullptr},       {"-21474836490", nullptr},
+  };
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.text);
+    const std::string out_of_range = "'" + n.text + "' is out of range\n";
+    if (n.value != nullptr) {
+      const std::string as_month =
+          std::string("Year 2024 Month ").append(n.value).append(" Days -1");
+      const std::string as_year = std::string("Year ")
+                                      .append(n.value)
+                                      .append(" Month 1 Days ")
+                                      .append(n.value[0] == '-' ? "-1" : "31");
+      ExpectDialogues({
+          {"as a month", n.text + " 2024\n0\n", Answer(as_month) + prompt, ""},
+          {"as a year", "1 " + n.text + "\n0\n", Answer(as_year) + prompt, ""},
+      });
+    } else {
+      ExpectFailures({
+          {"as a month", n.text + " 2024\n0\n", prompt, " 2024\n0\n",
+           "K17: cannot read the month: " + out_of_range},
+          {"as a year", "1 " + n.text + "\n0\n", prompt, "\n0\n",
+           "K17: cannot read the year: " + out_of_range},
+      });
+    }
+  }
+}
+
 TEST(Dialogue, QuotesTheInputAsAUtf8LocaleShowsIt) {
   const auto utf8 = [](std::istream& in, std::ostream& out, std::ostream& err) {
     return RunDialogue(in, out, err, Shown::utf8, false);
@@ -223,6 +271,246 @@ TEST(Dialogue, StopsReadingWhenTheOutputFails) {
   EXPECT_EQ(run.errors,
             std::string("K17: write error: ") + std::strerror(EPIPE) + "\n");
   EXPECT_EQ(run.unread, "\n3 5\n6 7\n0\n");
+}
+
+// Output to a device with room for its first room bytes only, as a disk
+// that fills: through a buffer of buffer_size bytes (none for 0), which goes
+// to the device when it fills or is flushed, as a file's buffer does. The
+// write that finds no room fails, with ENOSPC in errno.
+class FillingDevice : public std::streambuf {
+ public:
+  FillingDevice(std::size_t room, std::size_t buffer_size)
+      : room_(room), buffer_(buffer_size, '\0') {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+
+  const std::string& written() const { return written_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Deliver()) {
+      return traits_type::eof();
+    }
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return traits_type::not_eof(c);
+    }
+    if (buffer_.empty()) {
+      const char byte = traits_type::to_char_type(c);
+      return Take(&byte, 1) ? c : traits_type::eof();
+    }
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return Deliver() ? 0 : -1; }
+
+ private:
+  bool Deliver() {
+    const bool taken =
+        Take(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return taken;
+  }
+  bool Take(const char* bytes, std::size_t size) {
+    const std::size_t taken = std::min(size, room_ - written_.size());
+    written_.append(bytes, taken);
+    if (taken < size) {
+      errno = ENOSPC;
+      return false;
+    }
+    return true;
+  }
+
+  std::size_t room_;
+  std::string buffer_;
+  std::string written_;
+};
+
+// Input that comes in the pieces given, one a read: from a pipe, where each
+// read may wait, or from a file, whose buffer tells how many bytes are left,
+// so that no read waits.
+class PieceInput : public std::streambuf {
+ public:
+  PieceInput(std::vector<std::string> pieces, bool file)
+      : pieces_(std::move(pieces)), file_(file) {}
+
+  // What the dialogue has not taken.
+  std::string unread() const {
+    std::string rest(gptr(), egptr());
+    for (std::size_t i = next_; i < pieces_.size(); ++i) {
+      rest += pieces_[i];
+    }
+    return rest;
+  }
+
+ protected:
+  int_type underflow() override {
+    if (next_ == pieces_.size()) {
+      return traits_type::eof();
+    }
+    std::string& piece = pieces_[next_++];
+    setg(piece.data(), piece.data(), piece.data() + piece.size());
+    return traits_type::to_int_type(piece[0]);
+  }
+  std::streamsize showmanyc() override {
+    if (!file_) {
+      return 0;
+    }
+    std::streamsize left = 0;
+    for (std::size_t i = next_; i < pieces_.size(); ++i) {
+      left += static_cast<std::streamsize>(pieces_[i].size());
+    }
+    return left;
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+  bool file_;
+  std::size_t next_ = 0;
+};
+
+// The dialogue's input in pieces, one a read, from a file or a pipe; the
+// room of a device that fills and the buffer before it; what reaches the
+// device, and what is left unread after the failure.
+struct WriteFailure {
+  const char* name;
+  std::vector<std::string> pieces;
+  bool file;
+  std::size_t room;
+  std::size_t buffer;
+  std::string written;
+  std::string unread;
+};
+
+// The dialogue must say the write error, with status 1, and read no more.
+void ExpectWriteFailure(const WriteFailure& c) {
+  SCOPED_TRACE(c.name);
+  FillingDevice device(c.room, c.buffer);
+  PieceInput input(c.pieces, c.file);
+  std::istream in(&input);
+  std::ostream out(&device);
+  std::ostringstream err;
+  EXPECT_EQ(RunDialogue(in, out, err), 1);
+  EXPECT_EQ(device.written(), c.written);
+  EXPECT_EQ(err.str(),
+            std::string("K17: write error: ") + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(input.unread(), c.unread) << "read on after the failure";
+}
+
+TEST(Dialogue, SaysAWriteErrorWhereverTheOutputFails) {
+  const std::string banner = "K17, Quenlor\n";
+  const std::string leap = Answer("Year 2024 Month 2 Days 29");
+  const std::string all = header + leap + prompt;  // for "2 2024\n0\n"
+  constexpr std::size_t unbuffered = 0;
+  constexpr std::size_t buffered = 4096;
+  const WriteFailure cases[] = {
+      // Unbuffered, a write fails where it is made.
+      {"in the banner",
+       {"2 2024\n0\n"},
+       false,
+       4,
+       unbuffered,
+       "K17,",
+       "2 2024\n0\n"},
+      {"in the hint",
+       {"2 2024\n0\n"},
+       false,
+       banner.size() + 3,
+       unbuffered,
+       banner + "'0'",
+       "2 2024\n0\n"},
+      {"in the first prompt",
+       {"2 2024\n0\n"},
+       false,
+       header.size() + 3,
+       unbuffered,
+       header + "M,Y",
+       "2 2024\n0\n"},
+      {"in an answer",
+       {"2 2024\n0\n"},
+       false,
+       header.size() + 12,
+       unbuffered,
+       all.substr(0, header.size() + 12),
+       "\n0\n"},
+      {"in the next prompt",
+       {"2 2024\n0\n"},
+       false,
+       header.size() + leap.size() + 1,
+       unbuffered,
+       header + leap + "M",
+       "\n0\n"},
+      {"in the line end at the end of the input",
+       {"2 2024\n"},
+       false,
+       all.size(),
+       unbuffered,
+       all,
+       ""},
+      // Buffered, the failure shows when the output is flushed: before a
+      // read that waits, and at the end.
+      {"at the wait before the first read",
+       {"1,2024\n0\n"},
+       false,
+       0,
+       buffered,
+       "",
+       "1,2024\n0\n"},
+      {"at the wait before a month",
+       {"2 2024\n", "0\n"},
+       false,
+       header.size() + prompt.size(),
+       buffered,
+       header + prompt,
+       "0\n"},
+      {"at the wait before a year",
+       {"2 2024\n3", " 5\n0\n"},
+       false,
+       header.size() + prompt.size(),
+       buffered,
+       header + prompt,
+       " 5\n0\n"},
+      // Cut short by the failure, what was read of a number or a word is
+      // not what the input holds.
+      {"at the wait after a month's sign",
+       {"2 2024\n-", "5 1\n0\n"},
+       false,
+       header.size() + prompt.size(),
+       buffered,
+       header + prompt,
+       "5 1\n0\n"},
+      {"at the wait after a year's sign",
+       {"2 2024\n3 +", "5\n0\n"},
+       false,
+       header.size() + prompt.size(),
+       buffered,
+       header + prompt,
+       "5\n0\n"},
+      {"at the wait inside a word",
+       {"2 2024\nab", "c 1\n"},
+       false,
+       header.size() + prompt.size(),
+       buffered,
+       header + prompt,
+       "c 1\n"},
+      {"at the end, from a file",
+       {"2 2024\n", "0\n"},
+       true,
+       0,
+       buffered,
+       "",
+       ""},
+      {"at the end of the input at the prompt, from a file",
+       {"2 2024\n"},
+       true,
+       all.size(),
+       buffered,
+       all,
+       ""},
+  };
+  for (const WriteFailure& c : cases) {
+    ExpectWriteFailure(c);
+  }
 }
 
 TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {

@@ -19,42 +19,48 @@
 #include "command_line/quoted.h"
 #include "dialogue.h"
 
-int main(int argc, char** argv) {
-  // The dialogue flushes before it waits for input; buffered streams that do
-  // not flush on their own keep piped input fast.
-  std::ios_base::sync_with_stdio(false);
-  std::cin.tie(nullptr);
-  const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
+namespace {
+
 #ifdef _WIN32
-  // The command line comes in the ANSI code page, as the C runtime gives it.
-  const Shown shown = Shown::ascii;
-#else
-  const Shown shown = LocaleShown();
-#endif
-  if (const std::optional<int> status = AnswerCommandLine(
-          args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr, shown)) {
-    return *status;
-  }
-#ifdef _WIN32
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+// The dialogue at a Windows console: what is typed is read as UTF-16,
+// whatever the console's code page, and handed on as UTF-8. A message goes
+// to the console as UTF-16 too, where standard error is one, and so shows
+// what was typed as it was typed.
+int ConverseAtConsole(HANDLE input) {
+  ConsoleInput console(ReadFromConsole(input));
+  std::istream in(&console);
   const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
+  if (!GetConsoleMode(errors, &mode)) {
+    return RunDialogue(in, std::cout, std::cerr, Shown::ascii, true);
+  }
+  std::ostringstream message;
+  const int status = RunDialogue(in, std::cout, message, Shown::utf8, true);
+  if (!WriteToConsole(errors, message.str())) {
+    std::cerr << message.str() << std::flush;
+  }
+  return status;
+}
+#endif
+
+// What messages may show of the command line and of input from a pipe or a
+// file.
+Shown ShownHere() {
+#ifdef _WIN32
+  // The command line comes in the ANSI code page, as the C runtime gives it.
+  return Shown::ascii;
+#else
+  return LocaleShown();
+#endif
+}
+
+// The dialogue on standard input, wherever it comes from.
+int Converse(Shown shown) {
+#ifdef _WIN32
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
   if (GetConsoleMode(input, &mode)) {
-    // Read as UTF-16, whatever the console's code page, and handed on as
-    // UTF-8.
-    ConsoleInput console(ReadFromConsole(input));
-    std::istream in(&console);
-    if (!GetConsoleMode(errors, &mode)) {
-      return RunDialogue(in, std::cout, std::cerr, Shown::ascii, true);
-    }
-    // At a console a message shows what was typed as it was typed: it goes
-    // out as UTF-16, whatever the console's code page.
-    std::ostringstream message;
-    const int status = RunDialogue(in, std::cout, message, Shown::utf8, true);
-    if (!WriteToConsole(errors, message.str())) {
-      std::cerr << message.str() << std::flush;
-    }
-    return status;
+    return ConverseAtConsole(input);
   }
   // In binary, so that the position in a file is that of its bytes; the
   // dialogue takes CR LF as white space and Ctrl+Z as the end of the text,
@@ -62,4 +68,20 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
   return RunDialogue(std::cin, std::cout, std::cerr, shown, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The dialogue flushes before it waits for input; buffered streams that do
+  // not flush on their own keep piped input fast.
+  std::ios_base::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
+  const Shown shown = ShownHere();
+  if (const std::optional<int> status = AnswerCommandLine(
+          args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr, shown)) {
+    return *status;
+  }
+  return Converse(shown);
 }

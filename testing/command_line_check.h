@@ -112,16 +112,6 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"--HELP"}, "unrecognized option '--HELP'"},
       {{"--helpx"}, "unrecognized option '--helpx'"},
       {{"--versions"}, "unrecognized option '--versions'"},
-      // An argument given to an option that takes none, named as
-      // getopt_long names it, by the option's whole name.
-      {{"--help=x"}, "option '--help' doesn't allow an argument"},
-      {{"--version=1"}, "option '--version' doesn't allow an argument"},
-      {{"--vers=1"}, "option '--version' doesn't allow an argument"},
-      {{"--he="}, "option '--help' doesn't allow an argument"},
-      {{"file.txt", "--v=\x1B"},
-       "option '--version' doesn't allow an argument"},
-      {{"--helpx=1"}, "unrecognized option '--helpx=1'"},
-      {{"--=x"}, "ambiguous option '--=x'"},
       {{"---help"}, "unrecognized option '---help'"},
       {{"-help"}, "unrecognized option '-help'"},
       {{"file.txt"}, "unexpected argument 'file.txt'"},
@@ -131,14 +121,54 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"--", "--help"}, "unexpected argument '--help'"},
       {{"--x\x1B[2J'"}, R"(unrecognized option '--x\x1B[2J\x27')"},
   };
-  for (const Refused& c : refused) {
+  // Each refused with status 2, nothing written, and the problem said.
+  const auto expect_refused = [&](const Refused& c, Shown shown) {
     SCOPED_TRACE(testing::PrintToString(c.words));
-    const Answered run = Run(answer, c.words);
+    const Answered run = Run(answer, c.words, nullptr, shown);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, std::string(program).append(": ").append(c.what).append(
                            try_help));
+  };
+  for (const Refused& c : refused) {
+    expect_refused(c, Shown::ascii);
   }
+
+  // An '=' ends a long option's word, and what follows the first one is
+  // the option's argument, '=' or not, as getopt_long takes it: an option
+  // that takes none is refused by its whole name; the word before the '='
+  // may be one that names no option, or every option, as the empty one
+  // does. An '=' in a word that is no option is a part of it.
+  const Refused with_equals[] = {
+      {{"--help=x"}, "option '--help' doesn't allow an argument"},
+      {{"--help="}, "option '--help' doesn't allow an argument"},
+      {{"--help=a=b"}, "option '--help' doesn't allow an argument"},
+      {{"--help=="}, "option '--help' doesn't allow an argument"},
+      {{"--he="}, "option '--help' doesn't allow an argument"},
+      {{"--h=elp"}, "option '--help' doesn't allow an argument"},
+      {{"--version=1"}, "option '--version' doesn't allow an argument"},
+      {{"--version=="}, "option '--version' doesn't allow an argument"},
+      {{"--vers=1"}, "option '--version' doesn't allow an argument"},
+      {{"--v=--help"}, "option '--version' doesn't allow an argument"},
+      {{"file.txt", "--v=\x1B"},
+       "option '--version' doesn't allow an argument"},
+      {{"--help=x", "--version"}, "option '--help' doesn't allow an argument"},
+      {{"--helpx=1"}, "unrecognized option '--helpx=1'"},
+      {{"--x=help"}, "unrecognized option '--x=help'"},
+      {{"--bogus=--help"}, "unrecognized option '--bogus=--help'"},
+      {{"--=x"}, "ambiguous option '--=x'"},
+      {{"--="}, "ambiguous option '--='"},
+      {{"--=help"}, "ambiguous option '--=help'"},
+      {{"--==help"}, "ambiguous option '--==help'"},
+      {{"="}, "unexpected argument '='"},
+      {{"a=b", "--"}, "unexpected argument 'a=b'"},
+      {{"--", "--help=x"}, "unexpected argument '--help=x'"},
+  };
+  for (const Refused& c : with_equals) {
+    expect_refused(c, Shown::ascii);
+  }
+  // The first option decides before a later one with an argument is read.
+  EXPECT_EQ(Run(answer, {"--version", "--help=x"}).out, version_text);
 
   // In a UTF-8 locale an argument shows as it was typed, except what
   // could act on the terminal or reorder what it shows.
@@ -148,11 +178,7 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"--x\u202E\x1B"}, R"(unrecognized option '--x\xE2\x80\xAE\x1B')"},
   };
   for (const Refused& c : refused_in_utf8) {
-    SCOPED_TRACE(testing::PrintToString(c.words));
-    const Answered run = Run(answer, c.words, nullptr, Shown::utf8);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, std::string(program).append(": ").append(c.what).append(
-                           try_help));
+    expect_refused(c, Shown::utf8);
   }
 
   testing_streams::RecordingOutput full(10);

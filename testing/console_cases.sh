@@ -180,6 +180,29 @@ check_full_disk() {
   judge "$name" $? 1 "$errors"
 }
 
+# check_full_disk_from_pipe NAME INPUT ERRORS: the same with INPUT from a
+# pipe, whose reads may wait, so that the program flushes before each.
+check_full_disk_from_pipe() {
+  fresh_run
+  printf '%b' "$2" | start >/dev/full 2>"$run/err"
+  judge "$1" "${PIPESTATUS[1]}" 1 "$3"
+}
+
+# check_file_limit NAME INPUT OUTPUT ERRORS: standard output is a file that
+# may grow to 1024 bytes only (ulimit -f 1, with SIGXFSZ ignored), where a
+# write past them fails; the program must write the first 1024 bytes of
+# OUTPUT, say ERRORS and end with status 1.
+check_file_limit() {
+  local name=$1 errors=$4
+  fresh_run
+  printf '%b' "$2" >"$run/in"
+  (trap '' XFSZ && ulimit -f 1 && start) <"$run/in" >"$run/out" 2>"$run/err"
+  local status=$?
+  output_bytes "$3" | head -c 1024 >"$run/expected"
+  cmp -s "$run/out" "$run/expected" || problems+=("standard output differs")
+  judge "$name" "$status" 1 "$errors"
+}
+
 # check_output_gone NAME INPUT ERRORS [ERRORS...]: standard output is a pipe
 # whose reader has left, with SIGPIPE ignored; the program must say one of
 # the ERRORS and end with status 1.
@@ -232,6 +255,18 @@ converse() {
 in_locale() {
   local saved=("${program[@]}")
   program=(env "LC_ALL=$1" "${saved[@]}")
+  shift
+  "$@"
+  program=("${saved[@]}")
+}
+
+# with_locale_variables VARIABLES CHECK [ARG...]: runs CHECK with the program
+# started with LC_ALL, LC_CTYPE and LANG unset, but for those that VARIABLES
+# sets: NAME=VALUE words, as many as it holds, a VALUE perhaps empty.
+with_locale_variables() {
+  local saved=("${program[@]}") variables=()
+  read -r -a variables <<<"$1"
+  program=(env -u LC_ALL -u LC_CTYPE -u LANG "${variables[@]}" "${saved[@]}")
   shift
   "$@"
   program=("${saved[@]}")

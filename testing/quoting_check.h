@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_quoting {
 
@@ -96,6 +97,92 @@ inline void ExpectBidiControlsEscaped(QuotedText quoted) {
     SCOPED_TRACE(static_cast<unsigned>(c.code));
     const std::string want = "'Ж" + c.shown + "txt'";
     EXPECT_EQ(quoted("Ж" + c.bytes + "txt", Shown::utf8), want);
+  }
+}
+
+// The UTF-8 form of a code point.
+inline std::string Utf8Of(char32_t code) {
+  const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+  if (code < 0x80) {
+    return {byte(code)};
+  }
+  const auto tail = [&byte](char32_t bits) {
+    return byte(0x80 | (bits & 0x3F));
+  };
+  if (code < 0x800) {
+    return {byte(0xC0 | (code >> 6)), tail(code)};
+  }
+  if (code < 0x10000) {
+    return {byte(0xE0 | (code >> 12)), tail(code >> 6), tail(code)};
+  }
+  return {byte(0xF0 | (code >> 18)), tail(code >> 12), tail(code >> 6),
+          tail(code)};
+}
+
+// Each byte of text as \xNN.
+inline std::string Escaped(const std::string& text) {
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  std::string escaped;
+  for (const char c : text) {
+    const auto value = static_cast<unsigned char>(c);
+    escaped += {'\\', 'x', hex[value >> 4], hex[value & 0xF]};
+  }
+  return escaped;
+}
+
+// Every range of what a message escapes in every locale, each code point in
+// it and the one outside each end, which is shown as it is in a UTF-8
+// locale: the controls, the quote and the backslash, the characters that a
+// terminal does not show plainly, and the noncharacters, U+FDD0 to U+FDEF
+// and the last two code points of every plane. Code points that no
+// character has yet, such as U+2065 between two ranges, are shown as any
+// other such code point is.
+inline void ExpectEscapeTableEnds(QuotedText quoted) {
+  struct Range {
+    char32_t first;
+    char32_t last;
+  };
+  std::vector<Range> ranges = {
+      {0x0000, 0x001F},  // C0 controls
+      {0x0027, 0x0027},  // the quote
+      {0x005C, 0x005C},  // the backslash
+      {0x007F, 0x009F},  // DEL and the C1 controls
+      {0x061C, 0x061C},  // the Arabic letter mark
+      {0x200B, 0x200B},  // the zero-width space; the joiners stay
+      {0x200E, 0x200F},  // the left-to-right and right-to-left marks
+      {0x2028, 0x202E},  // the line and paragraph separators, embeddings
+      {0x2060, 0x2064},  // the word joiner, the invisible operators
+      {0x2066, 0x206F},  // the isolates, the deprecated format characters
+      {0xFDD0, 0xFDEF},  // noncharacters
+      {0xFEFF, 0xFEFF},  // the byte order mark
+      {0xFFF9, 0xFFFB},  // the interlinear annotation marks
+  };
+  for (char32_t plane = 0; plane <= 0x100000; plane += 0x10000) {
+    ranges.push_back({plane + 0xFFFE, plane + 0xFFFF});  // noncharacters
+  }
+  const auto expect = [&quoted](char32_t code, bool escaped) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << std::uppercase
+                                    << static_cast<unsigned>(code));
+    const std::string bytes = Utf8Of(code);
+    // Built by appending, not from a literal before a std::string, over
+    // which GCC 12's 32-bit build warns of an overlapping copy.
+    const std::string as_is = std::string(1, '\'').append(bytes).append("'");
+    const std::string as_bytes =
+        std::string(1, '\'').append(Escaped(bytes)).append("'");
+    EXPECT_EQ(quoted(bytes, Shown::utf8), escaped ? as_bytes : as_is);
+    EXPECT_EQ(quoted(bytes, Shown::ascii),
+              escaped || code >= 0x80 ? as_bytes : as_is);
+  };
+  for (const Range& range : ranges) {
+    if (range.first > 0) {
+      expect(range.first - 1, false);
+    }
+    for (char32_t code = range.first; code <= range.last; ++code) {
+      expect(code, true);
+    }
+    if (range.last < 0x10FFFF) {
+      expect(range.last + 1, false);
+    }
   }
 }
 

@@ -16,39 +16,66 @@ struct Character {
   bool whole;
 };
 
+// The size of the character of more than one byte that a byte begins, or 0
+// for a byte that begins none (a continuation byte, 0xC0, 0xC1, 0xF5 to
+// 0xFF, which only overlong forms and what is past U+10FFFF would begin).
+std::size_t SizeBegun(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return 2;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    return 4;
+  }
+  return 0;
+}
+
+// The bytes that may follow a byte in a character: a continuation byte,
+// and after four lead bytes only those that leave out overlong forms,
+// surrogates and what is past U+10FFFF.
+struct ByteRange {
+  unsigned char low;
+  unsigned char high;
+};
+
+constexpr ByteRange continuation = {0x80, 0xBF};
+
+ByteRange SecondByte(unsigned char lead) {
+  switch (lead) {
+    case 0xE0:
+      return {0xA0, 0xBF};  // not below U+0800
+    case 0xED:
+      return {0x80, 0x9F};  // not a surrogate
+    case 0xF0:
+      return {0x90, 0xBF};  // not below U+10000
+    case 0xF4:
+      return {0x80, 0x8F};  // not past U+10FFFF
+    default:
+      return continuation;
+  }
+}
+
 Character FirstCharacter(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) {
     return {lead, 1, true};
   }
-  // The size that the lead byte gives, and the range of the byte after it
-  // that leaves out overlong forms, surrogates and what is past U+10FFFF.
-  std::size_t size = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    low = lead == 0xE0 ? 0xA0 : low;
-    high = lead == 0xED ? 0x9F : high;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    low = lead == 0xF0 ? 0x90 : low;
-    high = lead == 0xF4 ? 0x8F : high;
-  } else {
+  const std::size_t size = SizeBegun(lead);
+  if (size == 0) {
     return {lead, 1, false};
   }
   char32_t code = lead & (0x7FU >> size);
+  ByteRange allowed = SecondByte(lead);
   std::size_t taken = 1;
   for (; taken < size && taken < text.size(); ++taken) {
     const auto next = static_cast<unsigned char>(text[taken]);
-    if (next < low || next > high) {
+    if (next < allowed.low || next > allowed.high) {
       return {lead, 1, false};
     }
     code = (code << 6) | (next & 0x3FU);
-    low = 0x80;
-    high = 0xBF;
+    allowed = continuation;
   }
   return {code, taken, taken == size};
 }

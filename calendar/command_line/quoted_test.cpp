@@ -11,6 +11,10 @@ TEST(Quoted, ShowsPrintableUtf8AsItIsAndEscapesTheRest) {
   testing_quoting::ExpectBidiControlsEscaped(Quoted);
 }
 
+TEST(Quoted, EscapesEachRangeOfItsTableToItsEnds) {
+  testing_quoting::ExpectEscapeTableEnds(Quoted);
+}
+
 TEST(Quoted, CutsTheStartShownAtACharacter) {
   testing_quoting::ExpectQuotedStart(QuotedStart);
 }

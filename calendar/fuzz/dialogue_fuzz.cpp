@@ -165,43 +165,62 @@ std::string Problem(const Number& n, Shown shown) {
   return QuotedStart(n.found, 32, shown) + " is " + n.wrong;
 }
 
+// The line end right after month 0, taken with it.
+void TakeLineEnd(Reader& r, Owed& owed) {
+  if (Look(r, owed) == '\r') {
+    ++r.at;
+  }
+  if (Look(r, owed) == '\n') {
+    ++r.at;
+  }
+}
+
+// White space and one comma between the month and the year.
+void SkipSeparator(Reader& r, Owed& owed) {
+  while (Space(Look(r, owed))) {
+    ++r.at;
+  }
+  if (Look(r, owed) == ',') {
+    ++r.at;
+  }
+}
+
+// One round: the prompt, a month and, unless it is 0, a year, and the
+// answer. Nothing when the dialogue goes on; else the failure said, empty
+// when it ended as it should.
+std::optional<std::string> Round(Reader& r, Owed& owed, Shown shown) {
+  owed.output += "M,Y = ";
+  const Number month = ReadNumber(r, owed);
+  if (!month.value) {
+    if (!month.wrong.empty()) {
+      return "cannot read the month: " + Problem(month, shown);
+    }
+    owed.output += "\n";
+    return "";
+  }
+  if (*month.value == 0) {
+    TakeLineEnd(r, owed);
+    return "";
+  }
+  SkipSeparator(r, owed);
+  const Number year = ReadNumber(r, owed);
+  if (!year.value) {
+    return "cannot read the year: " +
+           (year.wrong.empty() ? "the input ended" : Problem(year, shown));
+  }
+  owed.output += "Year " + std::to_string(*year.value) + " Month " +
+                 std::to_string(*month.value) + " Days " +
+                 std::to_string(Days(*month.value, *year.value)) + "\n";
+  return std::nullopt;
+}
+
 // The dialogue's own steps; the failure said, if any.
 std::string Converse(Reader& r, Owed& owed, Shown shown) {
   owed.output = "K17, Quenlor\n'0' month for exit\n";
   for (;;) {
-    owed.output += "M,Y = ";
-    const Number month = ReadNumber(r, owed);
-    if (!month.value) {
-      if (!month.wrong.empty()) {
-        return "cannot read the month: " + Problem(month, shown);
-      }
-      owed.output += "\n";
-      return "";
+    if (std::optional<std::string> failure = Round(r, owed, shown)) {
+      return *failure;
     }
-    if (*month.value == 0) {
-      // The line end right after it is taken with it.
-      if (Look(r, owed) == '\r') {
-        ++r.at;
-      }
-      if (Look(r, owed) == '\n') {
-        ++r.at;
-      }
-      return "";
-    }
-    while (Space(Look(r, owed))) {
-      ++r.at;
-    }
-    if (Look(r, owed) == ',') {
-      ++r.at;
-    }
-    const Number year = ReadNumber(r, owed);
-    if (!year.value) {
-      return "cannot read the year: " +
-             (year.wrong.empty() ? "the input ended" : Problem(year, shown));
-    }
-    owed.output += "Year " + std::to_string(*year.value) + " Month " +
-                   std::to_string(*month.value) + " Days " +
-                   std::to_string(Days(*month.value, *year.value)) + "\n";
   }
 }
 

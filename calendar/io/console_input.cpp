@@ -26,6 +26,40 @@ std::string Utf8(const wchar_t* units, std::size_t size) {
   return bytes;
 }
 
+// A console read that brought units or the end of the input, and the room
+// that the console could take.
+struct Answered {
+  DWORD got;
+  DWORD room;
+};
+
+// Reads into units, after the kept units already there, room units in all
+// at most. A read broken off by Ctrl+C or Ctrl+Break is made again, and one
+// for which the console lacks the memory asks for half as much, down to
+// least_units; one that fails otherwise throws std::ios_base::failure with
+// the Windows error.
+Answered ReadAnswered(const ReadUnits& read, wchar_t* units, std::size_t kept,
+                      DWORD room) {
+  for (;;) {
+    const ConsoleRead answer =
+        read(units + kept, room - static_cast<DWORD>(kept));
+    if (answer.got == 0 && answer.error == ERROR_OPERATION_ABORTED) {
+      continue;  // Ctrl+C or Ctrl+Break
+    }
+    if (!answer.ok && answer.error == ERROR_NOT_ENOUGH_MEMORY &&
+        room / 2 >= least_units) {
+      room /= 2;
+      continue;
+    }
+    if (!answer.ok) {
+      throw std::ios_base::failure(
+          "console read", std::error_code(static_cast<int>(answer.error),
+                                          std::system_category()));
+    }
+    return {answer.got, room};
+  }
+}
+
 }  // namespace
 
 std::optional<std::wstring> Utf16FromUtf8(std::string_view text) {
@@ -75,26 +109,13 @@ ConsoleInput::int_type ConsoleInput::underflow() {
   // A read that brings only the first half of a surrogate pair gives no
   // byte yet; the next read brings the rest.
   while (bytes.empty()) {
-    const ConsoleRead read =
-        read_(units_.data() + kept_, room_ - static_cast<DWORD>(kept_));
-    if (read.got == 0 && read.error == ERROR_OPERATION_ABORTED) {
-      continue;  // Ctrl+C or Ctrl+Break
-    }
-    if (!read.ok && read.error == ERROR_NOT_ENOUGH_MEMORY &&
-        room_ / 2 >= least_units) {
-      room_ /= 2;
-      continue;
-    }
-    if (!read.ok) {
-      throw std::ios_base::failure("console read",
-                                   std::error_code(static_cast<int>(read.error),
-                                                   std::system_category()));
-    }
-    const std::size_t size = kept_ + read.got;
+    const Answered read = ReadAnswered(read_, units_.data(), kept_, room_);
+    room_ = read.room;
     if ((read.got == 0 && kept_ == 0) ||
         (line_start_ && kept_ == 0 && units_[0] == 0x1A)) {
       return traits_type::eof();
     }
+    const std::size_t size = kept_ + read.got;
     // At the end of the input, a half pair kept back stands alone.
     const bool split = read.got != 0 && IsHighSurrogate(units_[size - 1]);
     const std::size_t complete = split ? size - 1 : size;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <istream>
 #include <optional>
 #include <sstream>
@@ -69,6 +70,67 @@ TEST(ConsoleInput, HandsOnUtf8WithSurrogatePairsSplitAcrossReads) {
   // The message, which goes to the console as UTF-16, shows them as typed.
   EXPECT_EQ(run.errors, "K17: cannot read the month: 'ä😀' is not a number\n");
   EXPECT_EQ(console.requests, (std::vector<DWORD>{16'384, 16'383}));
+}
+
+TEST(ConsoleInput, TellsACtrlZInsideALineFromOneAtItsStart) {
+  // A read ends inside a line when the line is longer than the read (the
+  // classic console host cuts it there) or when it ends with the first half
+  // of a surrogate pair. A Ctrl+Z that starts the next read is inside the
+  // line: it ends the text, and the prompt written after the answer is
+  // ended. Ctrl+Z at the start of a line is the console's own end, whose
+  // Enter has ended the prompt's line.
+  const std::wstring numbers = L"2 2024";
+  const std::wstring full =
+      numbers + std::wstring(most_units - numbers.size(), ' ');
+  const std::wstring half =
+      numbers + std::wstring(most_units / 2 - numbers.size(), ' ');
+  const std::string answered =
+      header + "M,Y = Year 2024 Month 2 Days 29\nM,Y = ";
+  const struct {
+    const char* name;
+    std::deque<testing_console::Answer> script;
+    int status;
+    std::string output;
+    std::string errors;
+    std::vector<DWORD> requests;
+  } cases[] = {
+      {"a line longer than the read",
+       {{full}, {L"\x1A\r\n"}},
+       0,
+       answered + "\n",
+       "",
+       {most_units, most_units}},
+      {"a line longer than the read, halved for want of memory",
+       {{L"", FALSE, ERROR_NOT_ENOUGH_MEMORY}, {half}, {L"\x1A\r\n"}},
+       0,
+       answered + "\n",
+       "",
+       {most_units, most_units / 2, most_units / 2}},
+      {"the rest of the long line, then Ctrl+Z at the start of the next",
+       {{full}, {L" \r\n"}, {L"\x1A\r\n"}},
+       0,
+       answered,
+       "",
+       {most_units, most_units, most_units}},
+      // The pair is no number, so the message says so; the reads go on
+      // with the pair whole, and the Ctrl+Z after it ends the text.
+      {"a surrogate pair split between reads",
+       {{numbers + L" \xD83D"}, {L"\xDE00"}, {L"\x1A\r\n"}},
+       1,
+       answered,
+       "K17: cannot read the month: '\xF0\x9F\x98\x80' is not a number\n",
+       {most_units, most_units - 1, most_units}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedConsole console{c.script};
+    const Conversation run = Converse(console);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(console.requests, c.requests);
+    EXPECT_TRUE(console.script.empty());
+  }
 }
 
 TEST(ConsoleInput, AsksForHalfAsMuchWhenTheConsoleLacksMemory) {

@@ -11,4 +11,8 @@ TEST(Quoted, ShowsPrintableUtf8AsItIsAndEscapesTheRest) {
   testing_quoting::ExpectBidiControlsEscaped(Quoted);
 }
 
+TEST(Quoted, EscapesEachRangeOfItsTableToItsEnds) {
+  testing_quoting::ExpectEscapeTableEnds(Quoted);
+}
+
 }  // namespace
