@@ -32,13 +32,16 @@ ulimit -c 0
 # on every model here.
 #
 # One row a processor: the qemu model, then for each path in the order of
-# the columns (slowest first) whether it runs there.
+# the columns (slowest first) whether it runs there. A model followed by
+# /xcr0=N runs a copy of P26 that finds N in XCR0 (see xcr0_patched below),
+# as on a system that has set XCR0 so.
 columns=(portable sse2 ssse3 avx2 avx512)
 table=(
   # model          portable sse2 ssse3 avx2 avx512
   "Haswell         yes      yes  yes   yes  no"  # AVX2, BMI1, LZCNT, XCR0 = 7
   "Haswell,-xsave  yes      yes  yes   no   no"  # AVX2 in CPUID, but no XSAVE: the system saves no YMM state
   "Haswell,-avx    yes      yes  yes   no   no"  # AVX hidden, as some virtual machines do: AVX2 in CPUID, XCR0 = 3
+  "Haswell/xcr0=3  yes      yes  yes   no   no"  # AVX and OSXSAVE, on a system that saves no YMM state
   "core2duo        yes      yes  no    no   no"  # SSSE3 without POPCNT
   "phenom          yes      yes  no    no   no"  # POPCNT and LZCNT, no SSSE3
   "Nehalem         yes      yes  yes   no   no"  # SSSE3 and POPCNT, no AVX
@@ -58,6 +61,26 @@ hint='\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF \xE2\xFB\xF
 input='Hello, world!\n. ? ! , ; : - " ( )\nx'$(printf 'a.%.0s' {1..50})'\n'
 input+='\xAE\xBF\xA1\xAC\xBB\xBA\xAD\xA2\xA8\xA9 \xAE.\n\nrest\n'
 answers="$hint>2\n>10\n>50\n>1\n>0\n"
+
+# xcr0_patched N FILE: writes to FILE a copy of P26 in which every xgetbv,
+# the one instruction that reads XCR0, gives N (0 to 127) instead: it
+# becomes "push N; pop eax", as long. qemu-user sets in XCR0 the state of
+# every feature that the model has, so that no model there has AVX and
+# OSXSAVE with an XCR0 that lacks the YMM state; this copy has. Returns
+# failure when P26 has no xgetbv of its own to change.
+xcr0_patched() {
+  local value=$1 file=$2 section address vma offset patched=0
+  cp "$p26" "$file"
+  while read -r section address; do
+    read -r vma offset < <(objdump -h "$p26" | awk -v s="$section" '$2 == s { print $4, $6 }')
+    printf "\\x6a\\x$(printf %02x "$value")\\x58" |
+      dd of="$file" bs=1 seek=$((0x$address - 0x$vma + 0x$offset)) conv=notrunc status=none
+    patched=$((patched + 1))
+  done < <(objdump -d "$p26" |
+    awk '/^Disassembly of section / { section = substr($4, 1, length($4) - 1) }
+         $NF == "xgetbv" { print section, substr($1, 1, length($1) - 1) }')
+  [ "$patched" -gt 0 ]
+}
 
 # The paths of this build, as P26 names them when P26_SIMD names none.
 fresh_run
@@ -86,7 +109,16 @@ done
 for row in "${table[@]}"; do
   read -r model runs <<<"$row"
   read -r -a runs <<<"$runs"
-  program=("$qemu" -cpu "$model,check=off" "$p26")
+  program=("$qemu" -cpu "${model%%/*}" "$p26")
+  if [ "${model#*/xcr0=}" != "$model" ]; then
+    if ! xcr0_patched "${model#*/xcr0=}" "$work/P26.xcr0"; then
+      echo "not checked: $model, since P26 has no xgetbv of its own"
+      continue
+    fi
+    program=("$qemu" -cpu "${model%%/*}" "$work/P26.xcr0")
+  fi
+  # check=off: qemu is not to warn of the model's features that it lacks.
+  program[2]+=,check=off
   fastest=
   for i in "${!columns[@]}"; do
     path=${columns[$i]}
