@@ -105,6 +105,8 @@ in_build() {
 for path in "${columns[@]}"; do
   in_build "$path" || echo "not checked: $path, which this build does not have (yet)"
 done
+[ "$help_names_path" = yes ] ||
+  echo "not checked: the path that --help names as taken by default (help_names_path=no)"
 
 for row in "${table[@]}"; do
   read -r model runs <<<"$row"
