@@ -38,15 +38,24 @@ ulimit -c 0
 columns=(portable sse2 ssse3 avx2 avx512)
 table=(
   # model          portable sse2 ssse3 avx2 avx512
-  "Haswell         yes      yes  yes   yes  no"  # AVX2, BMI1, LZCNT, XCR0 = 7
-  "Haswell,-xsave  yes      yes  yes   no   no"  # AVX2 in CPUID, but no XSAVE: the system saves no YMM state
-  "Haswell,-avx    yes      yes  yes   no   no"  # AVX hidden, as some virtual machines do: AVX2 in CPUID, XCR0 = 3
-  "Haswell/xcr0=3  yes      yes  yes   no   no"  # AVX and OSXSAVE, on a system that saves no YMM state
-  "core2duo        yes      yes  no    no   no"  # SSSE3 without POPCNT
-  "phenom          yes      yes  no    no   no"  # POPCNT and LZCNT, no SSSE3
-  "Nehalem         yes      yes  yes   no   no"  # SSSE3 and POPCNT, no AVX
-  "Skylake-Server  yes      yes  yes   yes  no"  # AVX-512 on the processor itself, none under qemu
-  "max             yes      yes  yes   yes  no"  # all that qemu emulates
+  # AVX2, BMI1 and LZCNT; XCR0 = 7
+  "Haswell         yes      yes  yes   yes  no"
+  # without XSAVE: AVX2 in CPUID, and no YMM state saved
+  "Haswell,-xsave  yes      yes  yes   no   no"
+  # AVX hidden, as some virtual machines do: AVX2 in CPUID, XCR0 = 3
+  "Haswell,-avx    yes      yes  yes   no   no"
+  # AVX and OSXSAVE, on a system that saves no YMM state
+  "Haswell/xcr0=3  yes      yes  yes   no   no"
+  # SSSE3 without POPCNT
+  "core2duo        yes      yes  no    no   no"
+  # POPCNT and LZCNT, no SSSE3
+  "phenom          yes      yes  no    no   no"
+  # SSSE3 and POPCNT, no AVX
+  "Nehalem         yes      yes  yes   no   no"
+  # AVX-512 on the processor itself, none under qemu
+  "Skylake-Server  yes      yes  yes   yes  no"
+  # all that qemu emulates
+  "max             yes      yes  yes   yes  no"
 )
 
 # P26 --help is to say, after the list of paths, which one it takes here:
@@ -139,8 +148,8 @@ for row in "${table[@]}"; do
     start --help </dev/null >"$run/out" 2>"$run/err"
     status=$?
     said="On this processor P26 counts by $fastest unless P26_SIMD names another path."
-    [ "$(grep -cxF "$said" "$run/out")" -eq 1 ] ||
-      problems+=("--help says $(grep -F 'On this processor' "$run/out" || echo nothing), not '$said'")
+    [ "$(grep -cxF "$said" "$run/out")" -eq 1 ] || problems+=(
+      "--help says $(grep -F 'On this processor' "$run/out" || echo nothing), not '$said'")
     judge "$model: --help names $fastest" "$status" 0 ""
   fi
 done

@@ -7,12 +7,13 @@ line of code that no test ran, and every line let off by a marker with the
 marker's reason; and writes the same to BUILD_DIR/coverage.txt, for CI to
 show when the test passes and ctest does not. The programs' sources are
 those under sign_counter/ and calendar/ except the tests, the fuzz
-targets, the test models and the test helper programs. Branches are counted as gcovr counts them with
---exclude-throw-branches (the edges that only an exception takes) and
---exclude-unreachable-branches (those on lines that hold only braces, which
-the compiler makes for the ends of scopes). Of a line that never ran, gcov
-does not say which branches are exceptions', so those count as not taken
-until the line runs: the branch figure is exact once every line runs.
+targets, the test models and the test helper programs. Branches are
+counted as gcovr counts them with --exclude-throw-branches (the edges
+that only an exception takes) and --exclude-unreachable-branches (those
+on lines that hold only braces, which the compiler makes for the ends of
+scopes). Of a line that never ran, gcov does not say which branches are
+exceptions', so those count as not taken until the line runs: the branch
+figure is exact once every line runs.
 
 A line that no test can run may be let off with the marker GCOVR_EXCL_LINE
 in a comment on it, or a block of lines with GCOVR_EXCL_START and
