@@ -1,5 +1,5 @@
 # With COVERAGE (the coverage preset: gcc --coverage, unoptimised), the
-# test coverage reports the tests' coverage of the programs' own sources
+# test "coverage" reports the tests' coverage of the programs' own sources
 # (testing/coverage.py, which reads the counters with Debian's gcovr) after
 # every other test, and fails where it falls short. Included after the
 # programs' folders, so that it knows their tests.
