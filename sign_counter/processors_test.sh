@@ -1,8 +1,8 @@
 # The built P26 run under qemu-user as the processors that people still
 # have, each one of qemu's CPU models. On each, P26 must refuse every path
 # that the processor lacks (status 2, one line on standard error, nothing
-# written or read), count exactly on every path that it has, and by default
-# count as exactly.
+# written or read), count exactly on every path that it has, and count as
+# exactly by default (and, once --help names it, by the fastest of them).
 #
 # What each processor can run is written out in the table below, from what
 # the processor has as qemu emulates it, never from what P26 finds: P26's
