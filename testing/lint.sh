@@ -15,6 +15,22 @@ else
   failed=1
 fi
 
+# No source or header of the programs over 350 lines, so that each can be
+# held in the head (tests and fuzz targets are let off).
+long=$(cd "$source_dir" && for file in "${sources[@]}"; do
+  case "$file" in
+    testing/* | bench/* | *_test.cpp | */fuzz/* | */test_models/*) ;;
+    *) [ "$(wc -l <"$file")" -le 350 ] || echo "$file: $(wc -l <"$file") lines" ;;
+  esac
+done)
+if [ -z "$long" ]; then
+  echo "ok: no source of the programs is over 350 lines"
+else
+  echo "$long"
+  echo "FAILED: sources over 350 lines"
+  failed=1
+fi
+
 # The project's own sources in the compile commands; headers are checked
 # through them.
 mapfile -t compiled < <(grep -o '"file": "[^"]*"' "$build_dir/compile_commands.json" |
@@ -30,7 +46,7 @@ trap 'rm -f "$output"' EXIT
 test_checks=-readability-function-cognitive-complexity,-readability-function-size
 is_test() {
   case "$1" in
-    */testing/* | *_test.cpp) return 0 ;;
+    */testing/* | *_test.cpp | */fuzz/* | */test_models/*) return 0 ;;
     *) return 1 ;;
   esac
 }

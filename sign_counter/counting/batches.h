@@ -25,19 +25,23 @@ Handed HandOverEveryBlock(std::size_t at, std::size_t n,
 // those before them, and the others cost little more than their
 // classifying. A long line that begins in the batch is added up only from
 // the next.
+template <Layout layout>
+BatchSigns<layout> SignsOfBatch(std::size_t n, const Batch<layout>& batch) {
+  BatchSigns<layout> signs{{}, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    signs.before[i + 1] = signs.before[i] + Popcount(batch[i].signs);
+    signs.with_line_feeds |= std::uint32_t{batch[i].line_feeds != 0} << i;
+  }
+  return signs;
+}
+
 template <Layout layout, typename State, typename UsualFn, typename RareFn>
 Handed HandOverSomeBlocks(std::size_t at, std::size_t n,
                           const Batch<layout>& batch, State& state,
                           UsualFn& usual_lines, RareFn& rare_lines,
                           Progress& progress) {
-  // The signs of the blocks before each, in the batch, and a bit for each
-  // block with a line feed.
-  std::array<std::uint32_t, batch_blocks<layout> + 1> signs_before{};
-  std::uint32_t with_line_feeds = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    signs_before[i + 1] = signs_before[i] + Popcount(batch[i].signs);
-    with_line_feeds |= std::uint32_t{batch[i].line_feeds != 0} << i;
-  }
+  const BatchSigns<layout> signs = SignsOfBatch<layout>(n, batch);
+  std::uint32_t with_line_feeds = signs.with_line_feeds;
   // How many blocks there are up to and with the last one with a line feed.
   const auto blocks_through_last_line_feed =
       static_cast<std::size_t>(std::bit_width(with_line_feeds));
@@ -56,7 +60,7 @@ Handed HandOverSomeBlocks(std::size_t at, std::size_t n,
     // The signs of the blocks passed over go to the line they are in; the
     // block before, if passed over, had no line feed, so that no line
     // begins after it.
-    progress.count += signs_before[i] - signs_before[next];
+    progress.count += signs.before[i] - signs.before[next];
     if (i != next) {
       progress.ends_before = 0;
     }
@@ -65,7 +69,7 @@ Handed HandOverSomeBlocks(std::size_t at, std::size_t n,
         Next<layout>(progress, batch[i], at + i * block_bytes<layout>));
     next = i + 1;
   }
-  progress.count += signs_before[n] - signs_before[next];
+  progress.count += signs.before[n] - signs.before[next];
   progress.blocks_without_line_feed = blocks_without_line_feed;
   if (next != n) {
     progress.ends_before = 0;

@@ -136,3 +136,11 @@ using Batch = std::array<ByteClasses<Bits<layout>>, batch_blocks<layout>>;
 // taken as a sparse one (see HandOverSomeBlocks).
 template <Layout layout>
 inline constexpr std::uint32_t sparse_blocks = batch_blocks<layout> / 4;
+
+// Of a sparse batch's blocks: the signs of the blocks before each, and a
+// bit for each block with a line feed.
+template <Layout layout>
+struct BatchSigns {
+  std::array<std::uint32_t, batch_blocks<layout> + 1> before;
+  std::uint32_t with_line_feeds;
+};
