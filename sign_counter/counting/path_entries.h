@@ -1,7 +1,7 @@
 // Compiled for each path (see counting/per_path.h): what the rest of the
 // program calls on the path, found by its tag. Each is compiled for the
-// path's instruction set, with all that it calls inlined into it (flatten):
-// only so do the parts become the instructions of that set.
+// path's instruction set, with all that it calls inlined into it (see
+// P26_ENTRY): only so do the parts become the instructions of that set.
 
 constexpr std::size_t PartBytes(Tag /*tag*/) { return part_bytes; }
 
@@ -13,9 +13,9 @@ inline ByteClasses<PartMask> ClassifyPartOf(Tag /*tag*/, const char* p) {
 // The counting of text by blocks (see CountBlocks), each handed to
 // block_lines, until that returns false.
 template <Layout layout, typename State, typename BlockFn>
-[[gnu::flatten, gnu::noinline]] std::uint32_t CountSignsOn(
-    Tag /*tag*/, std::string_view text, Progress progress, State& state,
-    BlockFn block_lines) {
+P26_ENTRY std::uint32_t CountSignsOn(Tag /*tag*/, std::string_view text,
+                                     Progress progress, State& state,
+                                     BlockFn block_lines) {
   return CountBlocks<layout>(
       text, progress, state,
       [&block_lines](State& local, const Block<layout>& block) {
@@ -49,10 +49,8 @@ std::uint32_t CountSignsByLine(Tag tag, std::string_view text, State& state,
 // CountBlocks), in rounds of `round` answers; returns the signs after the
 // last line feed, or 0 after the empty line.
 template <Layout layout, std::size_t line_end_size, std::size_t round>
-[[gnu::flatten, gnu::noinline]] std::uint32_t AnswerText(Tag /*tag*/,
-                                                         std::string_view text,
-                                                         Progress progress,
-                                                         AnswerState& state) {
+P26_ENTRY std::uint32_t AnswerText(Tag /*tag*/, std::string_view text,
+                                   Progress progress, AnswerState& state) {
   return CountBlocks<layout>(
       text, progress, state,
       [](AnswerState& local, const Block<layout>& block) {

@@ -141,6 +141,7 @@ bool CompilerSays(std::string_view feature) {
       {"avx512f", __builtin_cpu_supports("avx512f")},
       {"avx512bw", __builtin_cpu_supports("avx512bw")},
       {"avx512vbmi2", __builtin_cpu_supports("avx512vbmi2")},
+      {"avx512vpopcntdq", __builtin_cpu_supports("avx512vpopcntdq")},
   };
   for (const auto& [name, supported] : said) {
     if (name == feature) {
@@ -159,7 +160,9 @@ std::vector<std::string_view> FeaturesOf(std::string_view path) {
       {"sse2", {"sse2"}},
       {"ssse3", {"ssse3", "popcnt"}},
       {"avx2", {"avx2", "popcnt", "bmi", "lzcnt"}},
-      {"avx512", {"avx512f", "avx512bw", "popcnt", "bmi", "lzcnt"}},
+      {"avx512",
+       {"avx512f", "avx512bw", "avx512vbmi2", "avx512vpopcntdq", "popcnt",
+        "bmi", "lzcnt"}},
   };
   for (const auto& [name, features] : needs) {
     if (name == path) {

@@ -79,12 +79,23 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
     return Handling::rare;
   }
   state.lines += Popcount(block.classes.line_feeds);
-  Block<layout> rest = block;
-  char* p = state.next_answer;
-  do {
-    p = AnswerRound<line_end_size, round>(p, rest);
-  } while (rest.classes.line_feeds != 0);
-  state.next_answer = p;
+  if constexpr (requires(char* p) {
+                  AnswerLinesAtOnce(
+                      p, block,
+                      std::integral_constant<std::size_t, line_end_size>{});
+                }) {
+    // A path that forms a block's answers at once.
+    state.next_answer = AnswerLinesAtOnce(
+        state.next_answer, block,
+        std::integral_constant<std::size_t, line_end_size>{});
+  } else {
+    Block<layout> rest = block;
+    char* p = state.next_answer;
+    do {
+      p = AnswerRound<line_end_size, round>(p, rest);
+    } while (rest.classes.line_feeds != 0);
+    state.next_answer = p;
+  }
   return Handling::go_on;
 }
 

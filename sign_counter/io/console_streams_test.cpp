@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "counting/processor.h"
 #include "dialogue/dialogue.h"
 #include "io/console.h"
 #include "scripted_console.h"
