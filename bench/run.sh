@@ -20,8 +20,10 @@
 #
 # First it checks that P26 (and P26.exe, and P26 on every path) and awk
 # answer the same (a difference fails the run). The figures are printed
-# beside their targets, and judged against them only at 100 MB or more a
-# line length, where start-up does not outweigh the work.
+# beside their targets, not judged: the run's status never depends on them.
+# At 100 MB or more a line length, where start-up does not outweigh the
+# work, each is marked "within" or "OVER" its target, for the reader (the
+# aarch64 instruction counts' ratio at any size).
 #
 # Given a build of the linux-arm64 preset, it counts that build's
 # instructions per input byte under qemu-user on its paths, beside the ssse3
@@ -97,6 +99,9 @@ under Wine, whose start-up is in both). A ratio is P26's time over the floor's, 
 the best of $rounds rounds. A piped ratio can be below 1: piped, both of the floor's
 copies read a pipe, while P26 reads one and writes its output to /dev/null, counting
 on one core as cat fills the pipe on another.
+The figures are printed beside their targets, not judged: where one is marked "within" or
+"OVER" its target, that is for the reader, and the run's status never depends on it. It
+fails only when a program cannot run or answers otherwise than awk.
 EOF
 if [ -n "$windows_build" ]; then
   # One Wine server for all the runs, so that none of them pays for its start.

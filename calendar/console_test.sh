@@ -93,9 +93,11 @@ Month 0 ends K17; so does the end of the input at the prompt.
       --help     display this help and exit
       --version  output version information and exit
 ${slash}
-The arguments are taken in order: the first option decides, and any other
-word is refused only after the options. A long option may be shortened to
-any beginning of its name that no other option shares, as in --he or --v.
+The first option decides, wherever it stands: \"K17 x.txt --help\" shows
+this help, while \"K17 --bogus --help\" is refused, as its first option is
+unknown. A word that is no option is refused only when no option is
+given. A long option may be shortened to any beginning of its name that
+no other option shares, as in --he or --v.
 
 Exit status: 0 when the dialogue has ended, 1 when the input could not be
 read, the output could not be written, or the input holds what is no

@@ -108,6 +108,7 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
   };
   const Refused refused[] = {
       {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
       {{"-h"}, "unrecognized option '-h'"},
       {{"--HELP"}, "unrecognized option '--HELP'"},
       {{"--helpx"}, "unrecognized option '--helpx'"},

@@ -3,11 +3,13 @@
 # two times, in two time zones and with two umasks, give the same bytes, in
 # which every time is the release date; the SHA-256 file beside each
 # package checks with sha256sum -c. Built with SOURCE_DATE_EPOCH set, the
-# package carries that time instead.
-# Usage: bash reproducible_deb_test.sh SOURCE_DIR VERSION
+# package carries that time instead. The package for another processor is
+# made the same way by its preset (debian-arm64).
+# Usage: bash reproducible_deb_test.sh SOURCE_DIR VERSION [PRESET ARCHITECTURE]
+#   (by default the debian preset, for this machine's architecture)
 set -eu
-source_dir=$1 version=$2
-deb=p26-k17_$version-1_$(dpkg --print-architecture).deb
+source_dir=$1 version=$2 preset=${3:-debian}
+deb=p26-k17_$version-1_${4:-$(dpkg --print-architecture)}.deb
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # copy FOLDER: the sources, without their builds and .git, in FOLDER.
@@ -17,9 +19,9 @@ copy() {
 }
 # build FOLDER: the package made there; its SHA-256 file must check.
 build() {
-  (cd "$1" && cmake --workflow --preset debian >"$1.log" 2>&1) ||
+  (cd "$1" && cmake --workflow --preset "$preset" >"$1.log" 2>&1) ||
     { cat "$1.log"; echo "FAILED: the build in $1"; exit 1; }
-  (cd "$1/build/debian" && sha256sum -c --strict "$deb.sha256") ||
+  (cd "$1/build/$preset" && sha256sum -c --strict "$deb.sha256") ||
     { echo "FAILED: the SHA-256 file in $1"; exit 1; }
 }
 # times PACKAGE: every time that the package holds, as seconds since the
@@ -54,8 +56,8 @@ copy "$work/second copy/elsewhere"
   git -c user.name=test -c user.email=test@example.org commit -qm sources)
 sleep 1
 (umask 077 && TZ=Asia/Tokyo build "$work/second copy/elsewhere")
-first=$work/first/build/debian/$deb
-if cmp "$first" "$work/second copy/elsewhere/build/debian/$deb"; then
+first=$work/first/build/$preset/$deb
+if cmp "$first" "$work/second copy/elsewhere/build/$preset/$deb"; then
   echo "ok: the same $deb from two builds"
 else
   echo "FAILED: two builds gave two different packages"
@@ -66,4 +68,4 @@ expect_times "$first" 1797724800  # the release date
 
 copy "$work/third"
 (export SOURCE_DATE_EPOCH=1699999980 && build "$work/third")
-expect_times "$work/third/build/debian/$deb" 1699999980
+expect_times "$work/third/build/$preset/$deb" 1699999980

@@ -39,9 +39,11 @@ constexpr std::string_view usage_on_windows =
 )";
 
 constexpr std::string_view arguments = R"(
-The arguments are taken in order: the first option decides, and any other
-word is refused only after the options. A long option may be shortened to
-any beginning of its name that no other option shares, as in --he or --v.
+The first option decides, wherever it stands: "K17 x.txt --help" shows
+this help, while "K17 --bogus --help" is refused, as its first option is
+unknown. A word that is no option is refused only when no option is
+given. A long option may be shortened to any beginning of its name that
+no other option shares, as in --he or --v.
 )";
 
 constexpr std::string_view exit_status = R"(

@@ -28,8 +28,8 @@ constexpr std::string_view usage =
 P26 first writes a hint in Russian that an empty line ends it, in
 Windows-1251 on a pipe or a file. It writes the prompt ">" before each
 line it reads and answers the line with the number of the signs
-. ? ! , ; : - " ( ) in it and a line end. The empty line is answered too,
-with 0, and ends P26; so does the end of the input.
+. ? ! , ; : - " ( ) in it and a line end. The empty line ends P26, and so
+does the end of the input; each of them is answered too, with 0.
 
       --help     display this help and exit
       --version  output version information and exit
@@ -40,9 +40,11 @@ constexpr std::string_view usage_on_windows =
 )";
 
 constexpr std::string_view arguments = R"(
-The arguments are taken in order: the first option decides, and any other
-word is refused only after the options. A long option may be shortened to
-any beginning of its name that no other option shares, as in --he or --v.
+The first option decides, wherever it stands: "P26 x.txt --help" shows
+this help, while "P26 --bogus --help" is refused, as its first option is
+unknown. A word that is no option is refused only when no option is
+given. A long option may be shortened to any beginning of its name that
+no other option shares, as in --he or --v.
 )";
 
 // P26_SIMD; Help ends it with the names of the paths, indented.
