@@ -46,6 +46,12 @@ if [ "$windows" = yes ]; then
     'a.\n\x1A.\n\n' "$hint>1\n>0\n" '.\n\n'
 fi
 
+# The path that P26 takes by default: the last of the build's paths, in the
+# order of their ranks, that it runs here.
+fastest=
+for name in ${P26_PATHS//,/}; do
+  P26_SIMD=$name "${program[@]}" </dev/null >/dev/null 2>&1 && fastest=$name
+done
 slash="" usage_line="Usage: P26 [--help | --version]"
 if [ "$windows" = yes ]; then
   slash=$'      /?         the same as --help\n'
@@ -73,6 +79,7 @@ The environment variable P26_SIMD names the path by which P26 counts, to
 compare the paths: they change the speed, never the answers. Unset or
 empty, it is the fastest path that this processor can run. The paths are:
   $P26_PATHS
+On this processor P26 counts by $fastest unless P26_SIMD names another path.
 
 Exit status: 0 when the dialogue has ended, 1 when the input could not
 be read or the output could not be written, 2 for a wrong argument or a

@@ -2,7 +2,7 @@
 # have, each one of qemu's CPU models. On each, P26 must refuse every path
 # that the processor lacks (status 2, one line on standard error, nothing
 # written or read), count exactly on every path that it has, and count as
-# exactly by default (and, once --help names it, by the fastest of them).
+# exactly by default, by the fastest of them, as --help says.
 #
 # What each processor can run is written out in the table below, from what
 # the processor has as qemu emulates it, never from what P26 finds: P26's
@@ -25,8 +25,9 @@ ulimit -c 0
 #   ssse3:    SSSE3 and POPCNT
 #   avx2:     AVX2, POPCNT, BMI1 and LZCNT, and the system's YMM state
 #             (OSXSAVE, and bits 1 and 2 of XCR0)
-#   avx512:   AVX512BW, and the system's opmask and ZMM state (bits 5 to 7
-#             of XCR0)
+#   avx512:   AVX512F, AVX512BW, VBMI2 and VPOPCNTDQ, POPCNT, BMI1 and
+#             LZCNT, and the system's opmask and ZMM state (bits 5 to 7 of
+#             XCR0)
 # qemu 7.2 emulates no AVX-512 at all (its TCG leaves it out even of
 # Skylake-Server and max, whose XCR0 has no ZMM state), so avx512 is refused
 # on every model here.
@@ -57,11 +58,6 @@ table=(
   # all that qemu emulates
   "max             yes      yes  yes   yes  no"
 )
-
-# P26 --help is to say, after the list of paths, which one it takes here:
-# "On this processor P26 counts by NAME unless P26_SIMD names another path."
-# Until it does, that line is not looked for: set this to yes with it.
-help_names_path=no
 
 hint='\xCF\xF3\xF1\xF2\xF3\xFE \xF1\xF2\xF0\xEE\xEA\xF3 \xE4\xEB\xFF \xE2\xFB\xF5\xEE\xE4\xE0\n'
 # Each of the ten signs; a line over more than one block; the signs with
@@ -114,8 +110,6 @@ in_build() {
 for path in "${columns[@]}"; do
   in_build "$path" || echo "not checked: $path, which this build does not have (yet)"
 done
-[ "$help_names_path" = yes ] ||
-  echo "not checked: the path that --help names as taken by default (help_names_path=no)"
 
 for row in "${table[@]}"; do
   read -r model runs <<<"$row"
@@ -143,15 +137,13 @@ for row in "${table[@]}"; do
     fi
   done
   check "$model: counts by default" "$input" "$answers" 'rest\n'
-  if [ "$help_names_path" = yes ]; then
-    fresh_run
-    start --help </dev/null >"$run/out" 2>"$run/err"
-    status=$?
-    said="On this processor P26 counts by $fastest unless P26_SIMD names another path."
-    [ "$(grep -cxF "$said" "$run/out")" -eq 1 ] || problems+=(
-      "--help says $(grep -F 'On this processor' "$run/out" || echo nothing), not '$said'")
-    judge "$model: --help names $fastest" "$status" 0 ""
-  fi
+  fresh_run
+  start --help </dev/null >"$run/out" 2>"$run/err"
+  status=$?
+  said="On this processor P26 counts by $fastest unless P26_SIMD names another path."
+  [ "$(grep -cxF "$said" "$run/out")" -eq 1 ] || problems+=(
+    "--help says $(grep -F 'On this processor' "$run/out" || echo nothing), not '$said'")
+  judge "$model: --help names $fastest" "$status" 0 ""
 done
 
 finish

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command_line/quoted.h"
+#include "counting/signs.h"
 
 namespace {
 
@@ -22,13 +23,16 @@ constexpr std::string_view usage_line = "Usage: P26 [--help | --version]\n";
 constexpr std::string_view usage_line_on_windows =
     "Usage: P26 [--help | --version | /?]\n";
 
-constexpr std::string_view usage =
+// The usage; Help puts the signs, spaced, between its two halves.
+constexpr std::string_view usage_before_signs =
     R"(Counts the punctuation signs of each line of standard input.
 
 P26 first writes a hint in Russian that an empty line ends it, in
 Windows-1251 on a pipe or a file. It writes the prompt ">" before each
 line it reads and answers the line with the number of the signs
-. ? ! , ; : - " ( ) in it and a line end. The empty line ends P26, and so
+)";
+constexpr std::string_view usage_after_signs =
+    R"( in it and a line end. The empty line ends P26, and so
 does the end of the input; each of them is answered too, with 0.
 
       --help     display this help and exit
@@ -47,7 +51,8 @@ given. A long option may be shortened to any beginning of its name that
 no other option shares, as in --he or --v.
 )";
 
-// P26_SIMD; Help ends it with the names of the paths, indented.
+// P26_SIMD; Help ends it with the names of the paths, indented, and the
+// path that this processor counts by.
 constexpr std::string_view environment = R"(
 The environment variable P26_SIMD names the path by which P26 counts, to
 compare the paths: they change the speed, never the answers. Unset or
@@ -82,15 +87,23 @@ int Answer(std::ostream& out, std::ostream& err, std::string_view text) {
   return 1;
 }
 
-// The help: the usage, the options, how the arguments are taken, P26_SIMD
-// with the names of the paths, and the exit statuses.
+// The help: the usage with the signs, the options, how the arguments are
+// taken, P26_SIMD with the names of the paths and the one taken here, and
+// the exit statuses.
 std::string Help() {
   std::string text(windows ? usage_line_on_windows : usage_line);
-  text += usage;
+  text += usage_before_signs;
+  for (const char c : signs) {
+    text += std::string(text.back() == '\n' ? "" : " ") + c;
+  }
+  text += usage_after_signs;
   text += windows ? usage_on_windows : "";
   text += arguments;
   text += environment;
   text += "  " + PathNamesOfThisBuild() + '\n';
+  text += "On this processor P26 counts by " +
+          std::string(PathName(FastestPath())) +
+          " unless P26_SIMD names another path.\n";
   text += exit_status;
   return text;
 }

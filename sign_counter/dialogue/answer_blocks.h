@@ -85,9 +85,9 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
                       std::integral_constant<std::size_t, line_end_size>{});
                 }) {
     // A path that forms a block's answers at once.
-    state.next_answer = AnswerLinesAtOnce(
-        state.next_answer, block,
-        std::integral_constant<std::size_t, line_end_size>{});
+    state.next_answer =
+        AnswerLinesAtOnce(state.next_answer, block,
+                          std::integral_constant<std::size_t, line_end_size>{});
   } else {
     Block<layout> rest = block;
     char* p = state.next_answer;
