@@ -48,13 +48,13 @@ std::uint32_t CountSignsByLine(Tag tag, std::string_view text, State& state,
 // Answers the lines that text ends, starting from progress (see
 // CountBlocks), in rounds of `round` answers; returns the signs after the
 // last line feed, or 0 after the empty line.
-template <Layout layout, std::size_t line_end_size, std::size_t round>
+template <Layout layout, std::size_t round>
 P26_ENTRY std::uint32_t AnswerText(Tag /*tag*/, std::string_view text,
                                    Progress progress, AnswerState& state) {
   return CountBlocks<layout>(
       text, progress, state,
       [](AnswerState& local, const Block<layout>& block) {
-        return AnswerBlock<line_end_size, round>(local, block);
+        return AnswerBlock<round>(local, block);
       },
       [](AnswerState& local, const Block<layout>& block) {
         return AnswerRareBlock(local, block);

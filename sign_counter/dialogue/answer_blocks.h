@@ -34,14 +34,14 @@ std::uint32_t TakeLine(Block<layout>& block) {
 // the signs after it, fewer than a block's bytes (or those of the block's
 // first line, if it ends none, fewer than short_answer_limit), whose answer
 // is stored and left to be written over.
-template <std::size_t line_end_size, std::size_t round, Layout layout>
-char* AnswerRound(char* p, Block<layout>& block) {
+template <std::size_t round, Layout layout>
+char* AnswerRound(const std::uint64_t* table, char* p, Block<layout>& block) {
   std::array<char*, round + 1> ends{};
   ends[0] = p;
   const auto lines =
       static_cast<std::size_t>(Popcount(block.classes.line_feeds));
   for (std::size_t i = 0; i < round; ++i) {
-    const std::uint64_t answer = short_answers<line_end_size>[TakeLine(block)];
+    const std::uint64_t answer = table[TakeLine(block)];
     std::memcpy(p, &answer, sizeof answer);
     p += AnswerLength(answer);
     ends[i + 1] = p;
@@ -70,7 +70,7 @@ AnswerState AnswerEachLine(AnswerState state, Block<layout> block,
 // Answers the lines that the block ends from short answers, or leaves the
 // block to AnswerRareBlock: one that may end the empty line, or whose lines
 // may have counts past the short answers.
-template <std::size_t line_end_size, std::size_t round, Layout layout>
+template <std::size_t round, Layout layout>
 Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
   // A line of the block has at most count_before and a block's bytes.
   constexpr std::uint32_t most_before =
@@ -79,20 +79,17 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
     return Handling::rare;
   }
   state.lines += Popcount(block.classes.line_feeds);
-  if constexpr (requires(char* p) {
-                  AnswerLinesAtOnce(
-                      p, block,
-                      std::integral_constant<std::size_t, line_end_size>{});
+  if constexpr (requires(char* p, const std::uint64_t* table) {
+                  AnswerLinesAtOnce(p, block, table);
                 }) {
     // A path that forms a block's answers at once.
     state.next_answer =
-        AnswerLinesAtOnce(state.next_answer, block,
-                          std::integral_constant<std::size_t, line_end_size>{});
+        AnswerLinesAtOnce(state.next_answer, block, state.short_answers);
   } else {
     Block<layout> rest = block;
     char* p = state.next_answer;
     do {
-      p = AnswerRound<line_end_size, round>(p, rest);
+      p = AnswerRound<round>(state.short_answers, p, rest);
     } while (rest.classes.line_feeds != 0);
     state.next_answer = p;
   }

@@ -1,9 +1,9 @@
 // P26's answers where its answer writer changes its ways. A block's lines
-// are answered in rounds of 1, 2, 3, 4 or 8 answers, half as many as the
-// lines of a block of the read before were, and in more rounds where a block
-// has more lines; a block whose lines may have 1,000 signs or more is
-// answered line by line. Each is tried one below, at it and one above: the
-// lines that a block ends, after a read that chose each size of round, and
+// are answered in rounds of 1, 2, 3 or 4 answers, half as many as the
+// lines of a block of the read before were (at most 4), and in more rounds
+// where a block has more lines; a block whose lines may have 1,000 signs or
+// more is answered line by line. Each is tried one below, at it and one above:
+// the lines that a block ends, after a read that chose each size of round, and
 // the signs of the block's lines together, with the block's first line
 // begun in it, in blocks before it, or in an earlier read; with LF and
 // CR LF line ends; on every path in each layout.
@@ -72,12 +72,11 @@ BlockOfLines MakeBlock(std::size_t block_bytes, std::size_t lines,
 
 // Lines after which the writer takes rounds of `round` answers, half as
 // many as a block holds: of as many bytes as make a block hold about twice
-// round of them (more than 8 for 8).
+// round of them (many more for 4).
 std::string LinesForRound(std::size_t round, std::size_t block_bytes) {
   const std::size_t length = round == 1   ? 2 * block_bytes
                              : round == 2 ? block_bytes / 3
                              : round == 3 ? block_bytes / 5
-                             : round == 4 ? block_bytes / 7
                                           : 2;
   std::string lines;
   while (lines.size() < 8 * block_bytes) {
@@ -113,7 +112,7 @@ std::string WithLineEnd(const std::string& answers, std::string_view end) {
 TYPED_TEST(AnswerRounds, AnswersEveryLineAtEachThreshold) {
   constexpr std::size_t block_bytes = ::block_bytes<TestFixture::layout>;
   const std::string hint = std::string(leave_hint) + "\n";
-  for (const std::size_t round : {1, 2, 3, 4, 8}) {
+  for (const std::size_t round : {1, 2, 3, 4}) {
     const std::string before = LinesForRound(round, block_bytes);
     std::string owed_before = hint;
     for (const char c : before) {

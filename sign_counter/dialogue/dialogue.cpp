@@ -26,35 +26,34 @@ namespace {
 // whatever the input.
 constexpr std::size_t chunk_bytes = std::size_t{1} << 16;
 
-// The number of answers of a round (see dialogue/answer_blocks.h) for
-// text whose blocks had, on average, lines_a_block lines: half as many,
-// rounded up. Rounds of more answers waste more takes on blocks of fewer
-// lines; of fewer, more blocks take a round more, with a branch that may be
-// mispredicted. Half takes the fewest instructions here, on lines of about
-// 10 and 60 bytes, and mispredicts once or twice every 1,000 bytes.
+// The number of answers of a round (see dialogue/answer_blocks.h) after a
+// text of `bytes` bytes whose blocks of `block` bytes ended `lines` lines:
+// half the lines of a block, rounded up, and at most 4. Rounds of more
+// answers waste more takes on blocks of fewer lines; of fewer, more blocks
+// take a round more, with a branch that may be mispredicted. Half takes the
+// fewest instructions here, on lines of about 10 and 60 bytes, and
+// mispredicts once or twice every 1,000 bytes.
 constexpr std::size_t RoundFor(std::size_t lines, std::size_t bytes,
                                std::size_t block) {
   const std::size_t half = (lines * block + 2 * bytes - 1) / (2 * bytes);
-  return half <= 4 ? std::max<std::size_t>(half, 1) : 8;
+  return std::clamp<std::size_t>(half, 1, 4);
 }
 
 // Answers the lines that text ends on the path, in rounds of `round`.
-template <Layout layout, std::size_t line_end_size>
+template <Layout layout>
 std::uint32_t AnswerInRounds(Path path, std::size_t round,
                              std::string_view text, Progress progress,
                              AnswerState& state) {
   return OnPath(path, [&](auto tag) {
     switch (round) {
       case 1:
-        return AnswerText<layout, line_end_size, 1>(tag, text, progress, state);
+        return AnswerText<layout, 1>(tag, text, progress, state);
       case 2:
-        return AnswerText<layout, line_end_size, 2>(tag, text, progress, state);
+        return AnswerText<layout, 2>(tag, text, progress, state);
       case 3:
-        return AnswerText<layout, line_end_size, 3>(tag, text, progress, state);
-      case 4:
-        return AnswerText<layout, line_end_size, 4>(tag, text, progress, state);
+        return AnswerText<layout, 3>(tag, text, progress, state);
       default:
-        return AnswerText<layout, line_end_size, 8>(tag, text, progress, state);
+        return AnswerText<layout, 4>(tag, text, progress, state);
     }
   });
 }
@@ -94,9 +93,7 @@ void AnswerRead(Conversation& c, std::string_view text) {
   c.state.lines = 0;
   const Progress progress{start, 0, c.ends_before, false};
   const std::uint32_t open =
-      c.state.line_end_size == 2
-          ? AnswerInRounds<layout, 2>(c.path, c.round, text, progress, c.state)
-          : AnswerInRounds<layout, 1>(c.path, c.round, text, progress, c.state);
+      AnswerInRounds<layout>(c.path, c.round, text, progress, c.state);
   if (c.state.ended) {
     return;
   }

@@ -133,10 +133,10 @@ P26_PART __m512i Load64(const std::array<std::uint8_t, 64>& bytes) {
 // feed before; those counts' answers gathered from the table; and their
 // bytes, up to each one's length, packed together and stored at once.
 // Returns where the answers end. Up to 64 bytes are stored at p.
-template <Layout layout, std::size_t line_end_size>
-P26_PART char* AnswerLinesAtOnce(
-    char* p, const Block<layout>& block,
-    std::integral_constant<std::size_t, line_end_size> /*line_end*/) {
+// short_answers is the table of ShortAnswers for the line end.
+template <Layout layout>
+P26_PART char* AnswerLinesAtOnce(char* p, const Block<layout>& block,
+                                 const std::uint64_t* short_answers) {
   const auto line_feeds = static_cast<std::uint64_t>(block.classes.line_feeds);
   __m512i positions =
       _mm512_maskz_compress_epi8(line_feeds, Load64(byte_indexes));
@@ -160,9 +160,8 @@ P26_PART char* AnswerLinesAtOnce(
     const int rest = lines - first;
     const auto lanes =
         static_cast<__mmask8>(rest >= 8 ? 0xFF : (1U << rest) - 1);
-    const __m512i answers =
-        _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), lanes, counts,
-                                    short_answers<line_end_size>.data(), 8);
+    const __m512i answers = _mm512_mask_i64gather_epi64(
+        _mm512_setzero_si512(), lanes, counts, short_answers, 8);
     const __mmask64 answer_bytes = _mm512_cmplt_epu8_mask(
         Load64(indexes_in_eight),
         _mm512_shuffle_epi8(answers, Load64(last_of_eight)));
