@@ -216,7 +216,7 @@ echo "answers agree with awk's at every line length: P26$([ -z "$windows_build" 
 run_one() {
   local name=$1 kind=$2 mode=$3 input
   case $name in
-  p26 | cat_in | exe | copy_in | path/*) input=$work/$kind.txt ;;
+  p26 | cat_in | wc_lines | exe | copy_in | path/*) input=$work/$kind.txt ;;
   cat_out) input=$work/$kind.p26 ;;
   copy_out) input=$work/$kind.p26_exe ;;
   k17 | awk_days) input=$work/pairs.txt ;;
@@ -225,6 +225,7 @@ run_one() {
   case $name in
   p26) command=("$p26") ;;
   cat_in | cat_out) command=(cat) ;;
+  wc_lines) command=(wc -l) ;;
   exe) command=(wine "$p26_exe") ;;
   copy_in | copy_out) command=(wine "$copy_exe") ;;
   k17) command=("$k17") ;;
@@ -247,7 +248,7 @@ run_one() {
 runs=()
 for kind in "${kinds[@]}"; do
   for mode in piped file; do
-    runs+=("p26 $kind $mode" "cat_in $kind $mode" "cat_out $kind $mode")
+    runs+=("p26 $kind $mode" "cat_in $kind $mode" "cat_out $kind $mode" "wc_lines $kind $mode")
     [ -z "$windows_build" ] || runs+=("exe $kind $mode" "copy_in $kind $mode" "copy_out $kind $mode")
   done
   for path_run in "${path_runs[@]}"; do
@@ -291,8 +292,8 @@ if [ "$judged" -eq 0 ]; then
   echo "(a small run: start-up costs weigh on every figure, which is not judged;"
   echo " the targets are for about 300 MB a line length)"
 fi
-declare -A file_target=([short]=3.5 [medium]=3.5 [long]=2.5)
-declare -A exe_file_target=([short]=3.0 [medium]=2.6 [long]=1.8)
+declare -A file_target=([short]=1.5 [medium]=1.4 [long]=1.15)
+declare -A exe_file_target=([short]=1.3 [medium]=1.3 [long]=1.05)
 # table NAME PROGRAM COPY_IN COPY_OUT FILE_TARGETS: a program's times against
 # its floor, at each line length, piped and from a file.
 table() {
@@ -311,6 +312,12 @@ table() {
 }
 table P26 p26 cat_in cat_out file_target
 [ -z "$windows_build" ] || table P26.exe exe copy_in copy_out exe_file_target
+# P26 against wc -l, which only counts the line feeds, from a file.
+for kind in "${kinds[@]}"; do
+  r=$(ratio "${best[p26 $kind file]}" "${best[wc_lines $kind file]}")
+  echo "P26 / wc -l, $kind lines from a file: ${best[p26 $kind file]} s /" \
+    "${best[wc_lines $kind file]} s = $r  ($(verdict "$r" 1.3))"
+done
 r=$(ratio "${best[k17 - piped]}" "${best[awk_days - piped]}")
 echo "K17 / awk days, piped: ${best[k17 - piped]} s / ${best[awk_days - piped]} s = $r  ($(verdict "$r" 0.35))"
 
@@ -351,7 +358,7 @@ elif [ ${#path_runs[@]} -gt 0 ]; then
     for kind in "${kinds[@]}"; do
       r=$(ratio "${best[path/$build_name/$path $kind file]}" "${best[$reference $kind file]}")
       ratios+=("$r")
-      if [ "$path" != avx2 ]; then
+      if [ "$path" != avx2 ] && [ "$path" != avx512 ]; then
         key="$build_name $kind"
         if [ -z "${fastest_ratios[$key]:-}" ] ||
           awk -v a="$r" -v b="${fastest_ratios[$key]}" 'BEGIN { exit !(a < b) }'; then
@@ -363,6 +370,20 @@ elif [ ${#path_runs[@]} -gt 0 ]; then
     note=""
     [ "$build_name $path" != "32-bit avx2" ] || note="  $(verdicts "${ratios[*]}" x86_avx2_target)"
     printf '%-7s %-9s %7s %7s %7s%s\n' "$build_name" "$path" "${ratios[@]}" "$note"
+  done
+  # The AVX-512 path against the AVX2 path of the same build, which
+  # valgrind and qemu cannot count, timed in the same rounds.
+  declare -A avx512_target=([short]=0.85 [medium]=1.0 [long]=1.0)
+  for build_name in "${builds[@]}"; do
+    [ -n "${best[path/$build_name/avx512 short file]:-}" ] || continue
+    [ -n "${best[path/$build_name/avx2 short file]:-}" ] || continue
+    ratios=()
+    for kind in "${kinds[@]}"; do
+      ratios+=("$(ratio "${best[path/$build_name/avx512 $kind file]}" \
+        "${best[path/$build_name/avx2 $kind file]}")")
+    done
+    printf '%-7s %-9s %7s %7s %7s  %s\n' "$build_name" "avx512/2" "${ratios[@]}" \
+      "$(verdicts "${ratios[*]}" avx512_target)"
   done
   for build_name in "${builds[@]}"; do
     [ -n "${fastest_ratios[$build_name short]:-}" ] || continue
@@ -401,12 +422,23 @@ if command -v valgrind >/dev/null; then
       ;;
     esac
   done
-  declare -A instruction_target=([short]=8.5 [medium]=4.6 [long]=3.5)
+  declare -A instruction_target=([short]=2.5 [medium]=1.6 [long]=0.8)
   for kind in "${kinds[@]}"; do
     head -c 30000000 "$work/$kind.txt" | sed '$d' >"$work/sample.txt"
     sample_bytes=$(wc -c <"$work/sample.txt")
     r=$(ratio "$(instructions "$p26")" "$sample_bytes")
     echo "P26 instructions per input byte, $kind lines: $r  ($(verdict "$r" "${instruction_target[$kind]}"))"
+    if [ "$kind" = short ]; then
+      # The input is read straight into the room that is counted: copies
+      # of it by memcpy or memmove would show here.
+      valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$p26" \
+        <"$work/sample.txt" >/dev/null 2>&1
+      copied=$(callgrind_annotate --threshold=100 "$work/callgrind.out" 2>/dev/null |
+        awk '/mem(cpy|move)/ { gsub(",", "", $1); n += $1 } END { print n + 0 }')
+      r=$(ratio "$copied" "$sample_bytes")
+      echo "P26 instructions in memcpy and memmove per input byte, short lines: $r" \
+        " ($(verdict "$r" 0.1))"
+    fi
     for path in "${x86_paths[@]}"; do
       r=$(ratio "$(P26_SIMD=$path instructions "${build_p26[32-bit]}")" "$sample_bytes")
       echo "32-bit P26 instructions per input byte on the $path path, $kind lines: $r"
@@ -436,6 +468,10 @@ if [ -n "$windows_build" ] && command -v strace >/dev/null; then
     "$r x  ($(verdict "$r" 2))"
 fi
 
+# Peak memory on the short lines, which is bounded whatever their size.
+peak_kib=$( { /usr/bin/time -f '%M' "$p26" <"$work/short.txt" >/dev/null; } 2>&1 )
+echo "P26 peak memory on $bytes bytes of short lines: $peak_kib KiB  ($(verdict "$peak_kib" 8192) KiB)"
+
 # Peak memory on one long line, beside the line's size; at a size where the
 # process's own start-up does not outweigh it.
 progress "measuring P26's peak memory on one line of $long_line bytes"
@@ -444,7 +480,7 @@ printf '\n' >>"$work/long_line.txt"
 peak_kib=$( { /usr/bin/time -f '%M' "$p26" <"$work/long_line.txt" >/dev/null; } 2>&1 )
 r=$(ratio "$((peak_kib * 1024))" "$long_line")
 if [ "$long_line" -ge 100000000 ]; then
-  echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB = $r x the line ($(verdict "$r" 3))"
+  echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB = $r x the line ($(verdict "$peak_kib" 8192) KiB)"
 else
   echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB"
 fi
