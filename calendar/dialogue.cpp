@@ -52,9 +52,11 @@ int Peek(std::istream& in, std::ostream& out) {
     // Remembered, so that a terminal is not asked again after Ctrl-D. The
     // mark that ends the text is used up; failbit tells its end from the
     // stream's own.
-    if (c != eof) {
-      buf.sbumpc();
-      in.setstate(std::ios_base::failbit);
+    if constexpr (ctrl_z_ends_text) {
+      if (c != eof) {
+        buf.sbumpc();
+        in.setstate(std::ios_base::failbit);
+      }
     }
     in.setstate(std::ios_base::eofbit);
     return eof;
@@ -144,7 +146,9 @@ Reading ReadNumber(std::istream& in, std::ostream& out) {
       value > std::numeric_limits<std::int32_t>::max()) {
     return {std::nullopt, text, "out of range"};
   }
-  return {static_cast<std::int32_t>(value), "", ""};
+  Reading reading;
+  reading.value = static_cast<std::int32_t>(value);
+  return reading;
 }
 
 // The prompt shows "M,Y": one comma after the month, white space around it

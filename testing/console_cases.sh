@@ -198,6 +198,9 @@ check_file_limit() {
   printf '%b' "$2" >"$run/in"
   (trap '' XFSZ && ulimit -f 1 && start) <"$run/in" >"$run/out" 2>"$run/err"
   local status=$?
+  # A coverage build's counters, which it writes as it ends, cannot grow
+  # either; what gcov says of them is not the program's.
+  sed -i '/^libgcov profiling error:/d' "$run/err"
   output_bytes "$3" | head -c 1024 >"$run/expected"
   cmp -s "$run/out" "$run/expected" || problems+=("standard output differs")
   judge "$name" "$status" 1 "$errors"

@@ -16,20 +16,20 @@ namespace {
 // "UTF-8" of "ru_RU.UTF-8" and of "sr_RS.UTF-8@latin"; empty where the name
 // gives none ("ru_RU", "C").
 std::string EncodingInLocaleName() {
+  std::string_view name;
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') {
-      continue;
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
     }
-    const std::string_view name = value;
-    const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos) {
-      return "";
-    }
-    const std::string_view encoding = name.substr(dot + 1);
-    return std::string(encoding.substr(0, encoding.find('@')));
   }
-  return "";
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) {
+    return "";
+  }
+  const std::string_view encoding = name.substr(dot + 1);
+  return std::string(encoding.substr(0, encoding.find('@')));
 }
 
 // Whether an encoding's name is UTF-8's, in any of the spellings in use:

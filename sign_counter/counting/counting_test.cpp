@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -44,11 +45,25 @@ TYPED_TEST(Counting, ClassifiesEachByteOfAPart) {
   }
 }
 
+// What the tests hand the counting for each line and for each block: one
+// type each, so that the counting is compiled once for each path and layout,
+// and each such copy of it is run to both its ends.
+using LineFeedFn = std::function<bool(int&, std::size_t, std::uint32_t)>;
+template <Layout layout>
+using BlockFn = std::function<bool(int&, const Block<layout>&)>;
+
 // Counts text line by line on the path of tag (see CountSignsByLine).
-template <Layout layout, typename Tag, typename State, typename LineFeed>
-std::uint32_t ByLineUntil(Tag tag, std::string_view text, State& state,
-                          LineFeed line_feed) {
+template <Layout layout, typename Tag>
+std::uint32_t ByLineUntil(Tag tag, std::string_view text, int& state,
+                          const LineFeedFn& line_feed) {
   return CountSignsByLine<layout>(tag, text, state, line_feed);
+}
+
+// Counts text by blocks on the path of tag (see CountSignsOn).
+template <Layout layout, typename Tag>
+std::uint32_t ByBlockUntil(Tag tag, std::string_view text, int& state,
+                           const BlockFn<layout>& block_lines) {
+  return CountSignsOn<layout>(tag, text, Progress{}, state, block_lines);
 }
 
 // What counting a text line by line reports: each line feed's position with
@@ -142,6 +157,15 @@ TYPED_TEST(Counting, CountsLongRunsOfSignsWithoutALineFeed) {
           << "run " << run << " offset " << offset;
     }
   }
+  // A long line that ends in each of the text's last blocks, where it is
+  // added up a block at a time (after a batch of blocks, in the batched
+  // layout).
+  for (std::size_t run = 1000; run <= 1100; ++run) {
+    const std::string text = std::string(run, signs.back()) + "\n" + no_sign;
+    EXPECT_EQ(ByLine<TestFixture::layout>(typename TestFixture::Tag{}, text),
+              SplitAndCount(text))
+        << "run " << run;
+  }
 }
 
 // A block as the counting hands it over.
@@ -165,8 +189,7 @@ std::vector<HandedBlock> Blocks(Tag tag, std::string_view text) {
                       block.empty_line_ends});
     return true;
   };
-  const std::uint32_t rest =
-      CountSignsOn<layout>(tag, text, Progress{}, state, record);
+  const std::uint32_t rest = ByBlockUntil<layout>(tag, text, state, record);
   // The signs after the last line feed, as a block of its own.
   blocks.push_back({text.size(), 0, 0, 0, rest, 0});
   return blocks;
@@ -232,12 +255,12 @@ TYPED_TEST(Counting, HandsOverEveryBlockWithALineFeedByItsBits) {
 }
 
 TYPED_TEST(Counting, StopsWhenToldAndHandsBackItsState) {
-  std::vector<std::size_t> seen;
-  int lines = 0;
   // A string rather than a literal, past whose end GCC 12 would warn of a
   // read in the loop over whole blocks, which never runs for it.
   const std::string text = std::string("a") + signs[0] + "\nb\n\nc" + signs[0] +
                            "\n" + std::string(128, signs[0]) + "\n";
+  std::vector<std::size_t> seen;
+  int lines = 0;
   const std::uint32_t rest = ByLineUntil<TestFixture::layout>(
       typename TestFixture::Tag{}, text, lines,
       [&](int& counted, std::size_t position, std::uint32_t) {
@@ -248,6 +271,15 @@ TYPED_TEST(Counting, StopsWhenToldAndHandsBackItsState) {
   EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 5}));
   EXPECT_EQ(rest, 0U);
   EXPECT_EQ(lines, 3);
+  // By blocks, stopped at the second.
+  int blocks = 0;
+  EXPECT_EQ(ByBlockUntil<TestFixture::layout>(
+                typename TestFixture::Tag{}, text, blocks,
+                [](int& handed, const Block<TestFixture::layout>&) {
+                  return ++handed < 2;
+                }),
+            0U);
+  EXPECT_EQ(blocks, 2);
 }
 
 }  // namespace

@@ -36,19 +36,21 @@
 #define P26_END_TARGET_REGION _Pragma("GCC pop_options")
 #endif
 
+
 // A path's part: always inlined into the counting of its path, so that a
 // part that needs a feature which its path's target region lacks is a
 // compile error ("target specific option mismatch") rather than a call.
-#define P26_PART [[gnu::always_inline]] inline
-
-// A path's entry (see counting/path_entries.h): compiled with all that it
-// calls inlined into it (flatten), so that the parts become the instructions
-// of its path's set, and not inlined itself. The coverage build leaves out
-// the flattening (P26_UNFLATTENED): unoptimised, it would inline the
-// library's functions too, whose exception edges gcov then counts as
-// branches of the entry's lines.
-#if defined(P26_UNFLATTENED)
+// And a path's entry (see counting/path_entries.h): compiled with all that
+// it calls inlined into it (flatten), so that the parts become the
+// instructions of its path's set, and not inlined itself.
+//
+// The coverage build (P26_COVERAGE_BUILD, unoptimised) inlines neither: it
+// would inline the library's functions too, whose exception edges gcov then
+// counts as branches of the lines they are inlined into.
+#if defined(P26_COVERAGE_BUILD)
+#define P26_PART inline
 #define P26_ENTRY [[gnu::noinline]]
 #else
+#define P26_PART [[gnu::always_inline]] inline
 #define P26_ENTRY [[gnu::flatten, gnu::noinline]]
 #endif

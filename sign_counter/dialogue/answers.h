@@ -79,7 +79,8 @@ inline char* WriteCount(char* p, std::uint64_t count) {
   if (count <= UINT32_MAX) {
     return std::to_chars(p, p + digits, static_cast<std::uint32_t>(count)).ptr;
   }
-  return std::to_chars(p, p + digits, count).ptr;
+  // Over 4 GiB of input, whose test runs in the optimised builds only:
+  return std::to_chars(p, p + digits, count).ptr;  // GCOVR_EXCL_LINE
 }
 
 // Writes the answer to a line with count signs at p, its line end and,
