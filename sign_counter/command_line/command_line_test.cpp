@@ -67,21 +67,21 @@ TEST(ChoosePath, RefusesEveryNameThatIsNoPathsOwn) {
   for (const PathRow& row : path_table) {
     const std::string name(row.name);
     for (std::size_t size = 1; size < name.size(); ++size) {
-      refused.push_back({name.substr(0, size), Shown::ascii, name.substr(0, size)});
+      refused.push_back(
+          {name.substr(0, size), Shown::ascii, name.substr(0, size)});
     }
     std::string upper = name;
     for (char& c : upper) {
       c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
-    for (const std::string& other : {name + " ", " " + name, name + "x",
-                                     upper, name + "," + name}) {
+    for (const std::string& other :
+         {name + " ", " " + name, name + "x", upper, name + "," + name}) {
       refused.push_back({other, Shown::ascii, other});
     }
   }
   for (const Refused& r : refused) {
     std::ostringstream err;
-    EXPECT_EQ(ChoosePath(r.name.c_str(), err, r.shown), std::nullopt)
-        << r.name;
+    EXPECT_EQ(ChoosePath(r.name.c_str(), err, r.shown), std::nullopt) << r.name;
     EXPECT_EQ(err.str(), "P26: unknown path '" + r.quoted +
                              "' in P26_SIMD; the paths are " +
                              PathNamesOfThisBuild() + "\n");

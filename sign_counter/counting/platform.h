@@ -36,7 +36,6 @@
 #define P26_END_TARGET_REGION _Pragma("GCC pop_options")
 #endif
 
-
 // A path's part: always inlined into the counting of its path, so that a
 // part that needs a feature which its path's target region lacks is a
 // compile error ("target specific option mismatch") rather than a call.

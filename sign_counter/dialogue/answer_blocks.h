@@ -41,9 +41,15 @@ char* AnswerRound(const std::uint64_t* table, char* p, Block<layout>& block) {
   const auto lines =
       static_cast<std::size_t>(Popcount(block.classes.line_feeds));
   for (std::size_t i = 0; i < round; ++i) {
-    const std::uint64_t answer = table[TakeLine(block)];
-    std::memcpy(p, &answer, sizeof answer);
-    p += AnswerLength(answer);
+    const std::uint64_t* answer = table + TakeLine(block);
+    if constexpr (sizeof(void*) >= sizeof(std::uint64_t)) {
+      const std::uint64_t bytes = *answer;
+      std::memcpy(p, &bytes, sizeof bytes);
+      p += AnswerLength(bytes);
+    } else {
+      std::memcpy(p, answer, sizeof *answer);
+      p += AnswerLengthAt(answer);
+    }
     ends[i + 1] = p;
   }
   return ends[std::min(lines, round)];

@@ -67,9 +67,17 @@ constexpr ShortAnswers ShortAnswersFor(std::size_t line_end_size) {
 template <std::size_t line_end_size>
 inline constexpr ShortAnswers short_answers = ShortAnswersFor(line_end_size);
 
-// The length of a short answer.
+// The length of a short answer, its last byte.
 inline std::size_t AnswerLength(std::uint64_t answer) {
-  return static_cast<std::size_t>(std::bit_cast<AnswerBytes>(answer).back());
+  return static_cast<std::size_t>(answer >> 56);
+}
+
+// The same, of the short answer at answer, read alone: a 32-bit processor
+// would take the answer's 8 bytes apart.
+inline std::size_t AnswerLengthAt(const std::uint64_t* answer) {
+  std::uint8_t length = 0;
+  std::memcpy(&length, reinterpret_cast<const char*>(answer) + 7, 1);
+  return length;
 }
 
 // Writes count in decimal at p; returns where it ends. Counts mostly fit
