@@ -80,12 +80,17 @@ template <typename Mask>
 constexpr Mask EmptyLineEnds(const ByteClasses<Mask>& classes,
                              EndsBefore& before) {
   constexpr int last = 8 * sizeof(Mask) - 1;
-  const Mask starts = classes.line_feeds << 1 | (before & line_begins);
-  const Mask return_starts = classes.returns & starts;
-  const Mask empty =
-      classes.line_feeds & (starts | return_starts << 1 | before >> 1);
-  before = static_cast<EndsBefore>(classes.line_feeds >> last |
-                                   (return_starts >> last) << 1);
+  const Mask line_feeds = classes.line_feeds;
+  const Mask starts = line_feeds << 1 | (before & line_begins);
+  Mask empty = line_feeds & (starts | before >> 1);
+  before = static_cast<EndsBefore>(line_feeds >> last);
+  // Text with LF line ends has no carriage return: a test that each block
+  // of a text answers alike.
+  if (classes.returns != 0) {
+    const Mask return_starts = classes.returns & starts;
+    empty |= line_feeds & return_starts << 1;
+    before |= static_cast<EndsBefore>(return_starts >> last) << 1;
+  }
   return empty;
 }
 

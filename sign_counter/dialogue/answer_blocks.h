@@ -29,30 +29,38 @@ std::uint32_t TakeLine(Block<layout>& block) {
 }
 
 // A round of `round` short answers for the block's next lines, each
-// stored whole at p and passed over; returns the end of the answers to the
-// lines that the block had. A take past the block's last line feed takes
-// the signs after it, fewer than a block's bytes (or those of the block's
-// first line, if it ends none, fewer than short_answer_limit), whose answer
-// is stored and left to be written over.
+// stored whole at p and passed over as far as it answers a line; returns
+// where the answers end. A take past the block's last line feed takes the
+// signs after it, fewer than a block's bytes (or those of the block's first
+// line, if it ends none, fewer than short_answer_limit), whose answer is
+// stored and written over. Where the registers are of 64 bits, each
+// answer's end is kept, and the round's end is that of the block's last
+// line; where they are of 32, too few to keep them, an answer past the last
+// line is passed over by none of its bytes.
 template <std::size_t round, Layout layout>
 char* AnswerRound(const std::uint64_t* table, char* p, Block<layout>& block) {
-  std::array<char*, round + 1> ends{};
-  ends[0] = p;
-  const auto lines =
-      static_cast<std::size_t>(Popcount(block.classes.line_feeds));
-  for (std::size_t i = 0; i < round; ++i) {
-    const std::uint64_t* answer = table + TakeLine(block);
-    if constexpr (sizeof(void*) >= sizeof(std::uint64_t)) {
-      const std::uint64_t bytes = *answer;
+  if constexpr (sizeof(void*) >= sizeof(std::uint64_t)) {
+    std::array<char*, round + 1> ends{};
+    ends[0] = p;
+    const auto lines =
+        static_cast<std::size_t>(Popcount(block.classes.line_feeds));
+    for (std::size_t i = 0; i < round; ++i) {
+      const std::uint64_t bytes = table[TakeLine(block)];
       std::memcpy(p, &bytes, sizeof bytes);
       p += AnswerLength(bytes);
-    } else {
-      std::memcpy(p, answer, sizeof *answer);
-      p += AnswerLengthAt(answer);
+      ends[i + 1] = p;
     }
-    ends[i + 1] = p;
+    return ends[std::min(lines, round)];
+  } else {
+    for (std::size_t i = 0; i < round; ++i) {
+      const auto answered =
+          AllOnesIf<std::size_t>(block.classes.line_feeds != 0);
+      const std::uint64_t* answer = table + TakeLine(block);
+      std::memcpy(p, answer, sizeof *answer);
+      p += AnswerLengthAt(answer) & answered;
+    }
+    return p;
   }
-  return ends[std::min(lines, round)];
 }
 
 // Answers the block's lines one at a time, the empty line among them,
@@ -84,7 +92,6 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
   if ((block.empty_line_ends != 0) | (block.count_before >= most_before)) {
     return Handling::rare;
   }
-  state.lines += Popcount(block.classes.line_feeds);
   if constexpr (requires(char* p, const std::uint64_t* table) {
                   AnswerLinesAtOnce(p, block, table);
                 }) {
@@ -106,7 +113,6 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
 // empty line.
 template <Layout layout>
 bool AnswerRareBlock(AnswerState& state, const Block<layout>& block) {
-  state.lines += Popcount(block.classes.line_feeds);
   state = AnswerEachLine(state, block, block.empty_line_ends);
   return !state.ended;
 }

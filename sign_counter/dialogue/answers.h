@@ -22,9 +22,8 @@ struct AnswerState {
   // The signs that the first line of the text had in earlier reads, beyond
   // those that the counting starts with (see short_answer_limit).
   std::uint64_t extra = 0;
-  std::uint32_t lines = 0;  // lines answered in the text
-  std::size_t used = 0;     // once ended, the text's bytes up to the empty line
-  bool ended = false;       // the empty line has been answered
+  std::size_t used = 0;  // once ended, the text's bytes up to the empty line
+  bool ended = false;    // the empty line has been answered
 };
 
 // An answer state for answers with line_end ("\n" or "\r\n") written from

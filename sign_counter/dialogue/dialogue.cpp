@@ -27,14 +27,17 @@ namespace {
 constexpr std::size_t chunk_bytes = std::size_t{1} << 16;
 
 // The number of answers of a round (see dialogue/answer_blocks.h) after a
-// text of `bytes` bytes whose blocks of `block` bytes ended `lines` lines:
-// half the lines of a block, rounded up, and at most 4. Rounds of more
-// answers waste more takes on blocks of fewer lines; of fewer, more blocks
-// take a round more, with a branch that may be mispredicted. Half takes the
-// fewest instructions here, on lines of about 10 and 60 bytes, and
-// mispredicts once or twice every 1,000 bytes.
-constexpr std::size_t RoundFor(std::size_t lines, std::size_t bytes,
-                               std::size_t block) {
+// text of `bytes` bytes whose answers took answer_bytes, of which an answer
+// of one digit takes one_digit: half the lines that a block of `block`
+// bytes had, rounded up, and at most 4, the lines counted as if each answer
+// had one digit, as most have. Rounds of more answers waste more takes on
+// blocks of fewer lines; of fewer, more blocks take a round more, with a
+// branch that may be mispredicted. Half takes the fewest instructions here,
+// on lines of about 10 and 60 bytes, and mispredicts once or twice every
+// 1,000 bytes.
+constexpr std::size_t RoundFor(std::size_t answer_bytes, std::size_t one_digit,
+                               std::size_t bytes, std::size_t block) {
+  const std::size_t lines = answer_bytes / one_digit;
   const std::size_t half = (lines * block + 2 * bytes - 1) / (2 * bytes);
   return std::clamp<std::size_t>(half, 1, 4);
 }
@@ -90,7 +93,14 @@ void AnswerRead(Conversation& c, std::string_view text) {
   const std::uint32_t start = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(c.carried, short_answer_limit));
   c.state.extra = c.carried - start;
-  c.state.lines = 0;
+  const char* const answers_before = c.state.next_answer;
+  if (c.round == 0) {
+    // The first read's rounds, from the line feeds of its first KiB.
+    const std::string_view first = text.substr(0, 1024);
+    c.round = RoundFor(
+        static_cast<std::size_t>(std::count(first.begin(), first.end(), '\n')),
+        1, first.size(), block_bytes<layout>);
+  }
   const Progress progress{start, 0, c.ends_before, false};
   const std::uint32_t open =
       AnswerInRounds<layout>(c.path, c.round, text, progress, c.state);
@@ -99,7 +109,9 @@ void AnswerRead(Conversation& c, std::string_view text) {
   }
   c.carried = open + c.state.extra;
   c.ends_before = EndsAfter(text, c.ends_before);
-  c.round = RoundFor(c.state.lines, text.size(), block_bytes<layout>);
+  c.round =
+      RoundFor(static_cast<std::size_t>(c.state.next_answer - answers_before),
+               c.state.line_end_size + 2, text.size(), block_bytes<layout>);
 }
 
 // Hands the answers gathered so far to the output stream.
