@@ -60,7 +60,7 @@ TEST(ChoosePath, RefusesEveryNameThatIsNoPathsOwn) {
       {" ", Shown::ascii, " "},
       {"-", Shown::ascii, "-"},
       {"\xD0\xBF\xD1\x83\xD1\x82\xD1\x8C", Shown::ascii,
-       "\\xD0\\xBF\\xD1\\x83\\xD1\\x82\\xD1\\x8C"},
+       R"(\xD0\xBF\xD1\x83\xD1\x82\xD1\x8C)"},
       {"\xD0\xBF\xD1\x83\xD1\x82\xD1\x8C", Shown::utf8,
        "\xD0\xBF\xD1\x83\xD1\x82\xD1\x8C"},
   };
@@ -74,8 +74,9 @@ TEST(ChoosePath, RefusesEveryNameThatIsNoPathsOwn) {
     for (char& c : upper) {
       c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
+    const std::string twice = std::string(name).append(",").append(name);
     for (const std::string& other :
-         {name + " ", " " + name, name + "x", upper, name + "," + name}) {
+         {name + " ", " " + name, name + "x", upper, twice}) {
       refused.push_back({other, Shown::ascii, other});
     }
   }
