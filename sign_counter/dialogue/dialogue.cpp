@@ -78,7 +78,7 @@ struct Conversation {
   AnswerState state;
   std::uint64_t carried = 0;  // the signs of the line that goes on
   EndsBefore ends_before = line_begins;
-  std::size_t round = 0;  // none before the first read (see AnswerRead)
+  std::size_t round = 0;   // none before the first read (see AnswerRead)
   std::size_t unused = 0;  // bytes of the last read after the last one used
   std::string failure;     // why the input failed
 };
