@@ -92,10 +92,16 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
   if ((block.empty_line_ends != 0) | (block.count_before >= most_before)) {
     return Handling::rare;
   }
-  if constexpr (requires(char* p, const std::uint64_t* table) {
+  // A path that forms a block's answers at once does so for blocks of 64
+  // bytes after lines of under 16 bytes (rounds of 3 or 4), where it is a
+  // little faster than the rounds; on blocks of fewer lines, and on blocks
+  // of 32 bytes, its fixed cost outweighs theirs (measured: a quarter more
+  // time on lines of 60 bytes, a third more on blocks of 32 bytes with
+  // lines of 11).
+  if constexpr (layout == Layout::wide && round >= 3 &&
+                requires(char* p, const std::uint64_t* table) {
                   AnswerLinesAtOnce(p, block, table);
                 }) {
-    // A path that forms a block's answers at once.
     state.next_answer =
         AnswerLinesAtOnce(state.next_answer, block, state.short_answers);
   } else {

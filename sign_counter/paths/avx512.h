@@ -2,8 +2,9 @@
 
 // The AVX-512 path (AVX512BW, VBMI2 and VPOPCNTDQ, with POPCNT, BMI1 and
 // LZCNT): the nibble lookups of the AVX2 path, 64 bytes a part, each mask
-// straight from a compare into a mask register, and a block's answers
-// formed in vectors, eight lines at a time.
+// straight from a compare into a mask register, and where blocks of 64
+// bytes have many lines, a block's answers formed in vectors, eight lines
+// at a time.
 
 #include "counting/path.h"
 #include "paths/nibble_tables.h"
