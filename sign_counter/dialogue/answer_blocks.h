@@ -96,8 +96,8 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
   // bytes after lines of under 16 bytes (rounds of 3 or 4), where it is a
   // little faster than the rounds; on blocks of fewer lines, and on blocks
   // of 32 bytes, its fixed cost outweighs theirs (measured: a quarter more
-  // time on lines of 60 bytes, a third more on blocks of 32 bytes with
-  // lines of 11).
+  // time on lines of 60 bytes, half as much again on blocks of 32 bytes
+  // with lines of 11).
   if constexpr (layout == Layout::wide && round >= 3 &&
                 requires(char* p, const std::uint64_t* table) {
                   AnswerLinesAtOnce(p, block, table);
