@@ -61,9 +61,7 @@ Handed HandOverSomeBlocks(std::size_t at, std::size_t n,
     // block before, if passed over, had no line feed, so that no line
     // begins after it.
     progress.count += signs.before[i] - signs.before[next];
-    if (i != next) {
-      progress.ends_before = 0;
-    }
+    progress.ends_before &= ~AllOnesIf<EndsBefore>(i != next);
     going_on = HandOver(
         state, usual_lines, rare_lines,
         Next<layout>(progress, batch[i], at + i * block_bytes<layout>));

@@ -1,6 +1,6 @@
 // P26's answers where its answer writer changes its ways. A block's lines
-// are answered in rounds of 1, 2, 3 or 4 answers, half as many as the
-// lines of a block of the read before were (at most 4), and in more rounds
+// are answered in rounds of 1 to 6 answers, as many as the lines of a
+// block of the read before were (at most 6), and in more rounds
 // where a block has more lines; a block whose lines may have 1,000 signs or
 // more is answered line by line. Each is tried one below, at it and one above:
 // the lines that a block ends, after a read that chose each size of round, and
@@ -70,14 +70,13 @@ BlockOfLines MakeBlock(std::size_t block_bytes, std::size_t lines,
   return block;
 }
 
-// Lines after which the writer takes rounds of `round` answers, half as
-// many as a block holds: of as many bytes as make a block hold about twice
-// round of them (many more for 4).
+// Lines after which the writer takes rounds of `round` answers, as many as
+// a block holds: of as many bytes as make a block hold round of them or a
+// little fewer (half of one for 1, many more for 6).
 std::string LinesForRound(std::size_t round, std::size_t block_bytes) {
   const std::size_t length = round == 1   ? 2 * block_bytes
-                             : round == 2 ? block_bytes / 3
-                             : round == 3 ? block_bytes / 5
-                                          : 2;
+                             : round == 6 ? 2
+                                          : (block_bytes + round - 1) / round;
   std::string lines;
   while (lines.size() < 8 * block_bytes) {
     lines += std::string(length - 1, 'a') + "\n";
@@ -112,7 +111,7 @@ std::string WithLineEnd(const std::string& answers, std::string_view end) {
 TYPED_TEST(AnswerRounds, AnswersEveryLineAtEachThreshold) {
   constexpr std::size_t block_bytes = ::block_bytes<TestFixture::layout>;
   const std::string hint = std::string(leave_hint) + "\n";
-  for (const std::size_t round : {1, 2, 3, 4}) {
+  for (const std::size_t round : {1, 2, 3, 4, 5, 6}) {
     const std::string before = LinesForRound(round, block_bytes);
     std::string owed_before = hint;
     for (const char c : before) {

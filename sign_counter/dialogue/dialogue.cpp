@@ -26,20 +26,23 @@ namespace {
 // whatever the input.
 constexpr std::size_t chunk_bytes = std::size_t{1} << 16;
 
+// The most answers of a round.
+constexpr std::size_t most_round = 6;
+
 // The number of answers of a round (see dialogue/answer_blocks.h) after a
 // text of `bytes` bytes whose answers took answer_bytes, of which an answer
-// of one digit takes one_digit: half the lines that a block of `block`
-// bytes had, rounded up, and at most 4, the lines counted as if each answer
-// had one digit, as most have. Rounds of more answers waste more takes on
-// blocks of fewer lines; of fewer, more blocks take a round more, with a
-// branch that may be mispredicted. Half takes the fewest instructions here,
-// on lines of about 10 and 60 bytes, and mispredicts once or twice every
-// 1,000 bytes.
+// of one digit takes one_digit: the lines that a block of `block` bytes
+// had, rounded up, and at most most_round, the lines counted as if each
+// answer had one digit, as most have. Rounds of more answers waste more
+// takes on blocks of fewer lines; of fewer, more blocks take a round more,
+// after a branch that is often mispredicted. Rounds of half as many take
+// the fewest instructions, but as many took 7 to 10 % less time, on lines
+// of 11 to 60 bytes.
 constexpr std::size_t RoundFor(std::size_t answer_bytes, std::size_t one_digit,
                                std::size_t bytes, std::size_t block) {
   const std::size_t lines = answer_bytes / one_digit;
-  const std::size_t half = (lines * block + 2 * bytes - 1) / (2 * bytes);
-  return std::clamp<std::size_t>(half, 1, 4);
+  const std::size_t per_block = (lines * block + bytes - 1) / bytes;
+  return std::clamp<std::size_t>(per_block, 1, most_round);
 }
 
 // Answers the lines that text ends on the path, in rounds of `round`.
@@ -55,8 +58,12 @@ std::uint32_t AnswerInRounds(Path path, std::size_t round,
         return AnswerText<layout, 2>(tag, text, progress, state);
       case 3:
         return AnswerText<layout, 3>(tag, text, progress, state);
-      default:
+      case 4:
         return AnswerText<layout, 4>(tag, text, progress, state);
+      case 5:
+        return AnswerText<layout, 5>(tag, text, progress, state);
+      default:
+        return AnswerText<layout, most_round>(tag, text, progress, state);
     }
   });
 }
