@@ -93,7 +93,7 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
     return Handling::rare;
   }
   // A path that forms a block's answers at once does so for blocks of 64
-  // bytes after lines of under 16 bytes (rounds of 5 or 6), where it is a
+  // bytes after lines of 14 bytes or fewer (rounds of 5 or 6), where it is a
   // little faster than the rounds; on blocks of fewer lines, and on blocks
   // of 32 bytes, its fixed cost outweighs theirs (measured: a quarter more
   // time on lines of 60 bytes, half as much again on blocks of 32 bytes

@@ -71,8 +71,8 @@ BlockOfLines MakeBlock(std::size_t block_bytes, std::size_t lines,
 }
 
 // Lines after which the writer takes rounds of `round` answers, as many as
-// a block holds: of as many bytes as make a block hold round of them or a
-// little fewer (half of one for 1, many more for 6).
+// a block holds to the nearest: of as many bytes as make a block hold round
+// of them or a little fewer (half of one for 1, many more for 6).
 std::string LinesForRound(std::size_t round, std::size_t block_bytes) {
   const std::size_t length = round == 1   ? 2 * block_bytes
                              : round == 6 ? 2

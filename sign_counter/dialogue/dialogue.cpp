@@ -32,16 +32,17 @@ constexpr std::size_t most_round = 6;
 // The number of answers of a round (see dialogue/answer_blocks.h) after a
 // text of `bytes` bytes whose answers took answer_bytes, of which an answer
 // of one digit takes one_digit: the lines that a block of `block` bytes
-// had, rounded up, and at most most_round, the lines counted as if each
-// answer had one digit, as most have. Rounds of more answers waste more
-// takes on blocks of fewer lines; of fewer, more blocks take a round more,
-// after a branch that is often mispredicted. Rounds of half as many take
-// the fewest instructions, but as many took 7 to 10 % less time, on lines
-// of 11 to 60 bytes.
+// had, to the nearest, at least 1 and at most most_round, the lines counted
+// as if each answer had one digit, as most have. Rounds of more answers
+// waste more takes on blocks of fewer lines; of fewer, more blocks take a
+// round more, after a branch that is often mispredicted. Rounds of half as
+// many take the fewest instructions, but as many took 4 to 14 % less time
+// on lines of 11 and 22 bytes; on lines of about a block, rounds of 1 take
+// far fewer instructions than rounds of 2 on 64-bit ARM.
 constexpr std::size_t RoundFor(std::size_t answer_bytes, std::size_t one_digit,
                                std::size_t bytes, std::size_t block) {
   const std::size_t lines = answer_bytes / one_digit;
-  const std::size_t per_block = (lines * block + bytes - 1) / bytes;
+  const std::size_t per_block = (2 * lines * block + bytes) / (2 * bytes);
   return std::clamp<std::size_t>(per_block, 1, most_round);
 }
 
