@@ -93,13 +93,12 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
     return Handling::rare;
   }
   // A path that forms a block's answers at once does so for blocks of 64
-  // bytes after lines of 14 bytes or fewer (rounds of 5 or 6), where it is a
-  // little faster than the rounds; on blocks of fewer lines, and on blocks
-  // of 32 bytes, its fixed cost outweighs theirs (measured: a quarter more
-  // time on lines of 60 bytes, half as much again on blocks of 32 bytes
-  // with lines of 11).
-  if constexpr (layout == Layout::wide && round >= 5 &&
-                requires(char* p, const std::uint64_t* table) {
+  // bytes, the only ones it takes, after lines of 14 bytes or fewer (rounds
+  // of 5 or 6), where it is a little faster than the rounds; on blocks of
+  // fewer lines, and on blocks of 32 bytes, its fixed cost outweighs theirs
+  // (measured: a quarter more time on lines of 60 bytes, half as much again
+  // on blocks of 32 bytes with lines of 11).
+  if constexpr (round >= 5 && requires(char* p, const std::uint64_t* table) {
                   AnswerLinesAtOnce(p, block, table);
                 }) {
     state.next_answer =

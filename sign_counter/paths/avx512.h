@@ -134,11 +134,11 @@ P26_PART __m512i Load64(const std::array<std::uint8_t, 64>& bytes) {
 // feed before; those counts' answers gathered from the table; and their
 // bytes, up to each one's length, packed together and stored at once.
 // Returns where the answers end. Up to 64 bytes are stored at p.
-// short_answers is the table of ShortAnswers for the line end.
-template <Layout layout>
-P26_PART char* AnswerLinesAtOnce(char* p, const Block<layout>& block,
+// short_answers is the table of ShortAnswers for the line end. For blocks
+// of 64 bytes only (see AnswerBlock).
+P26_PART char* AnswerLinesAtOnce(char* p, const Block<Layout::wide>& block,
                                  const std::uint64_t* short_answers) {
-  const auto line_feeds = static_cast<std::uint64_t>(block.classes.line_feeds);
+  const std::uint64_t line_feeds = block.classes.line_feeds;
   __m512i positions =
       _mm512_maskz_compress_epi8(line_feeds, Load64(byte_indexes));
   const __m512i signs =
