@@ -1,14 +1,16 @@
 # With COVERAGE (the coverage preset: gcc --coverage, unoptimised), the
 # test "coverage" reports the tests' coverage of the programs' own sources
-# (testing/coverage.py, which reads the counters with Debian's gcovr) after
-# every other test, and fails where it falls short. Included after the
+# (testing/coverage.py, which reads the counters with the compiler's gcov)
+# after every other test, and fails where it falls short. Included after the
 # programs' folders, so that it knows their tests.
 option(COVERAGE "Report the tests' coverage of the programs' sources after the tests" OFF)
 if(NOT COVERAGE OR NOT BUILD_TESTING)
   return()
 endif()
-find_program(GCOVR gcovr REQUIRED)
-# gcovr's own interpreter, Debian's, rather than another python3 on the path.
+# The gcov of the compiler's version, which reads its counters.
+string(REGEX MATCH "^[0-9]+" compiler_major "${CMAKE_CXX_COMPILER_VERSION}")
+find_program(GCOV NAMES gcov-${compiler_major} gcov REQUIRED)
+# Debian's own interpreter, rather than another python3 on the path.
 find_program(SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 # Every build starts the counts afresh: the counters of an earlier run of the
@@ -34,7 +36,7 @@ endfunction()
 collect_tests(every_test ${PROJECT_SOURCE_DIR})
 
 add_test(NAME coverage
-         COMMAND ${SYSTEM_PYTHON3} ${PROJECT_SOURCE_DIR}/testing/coverage.py ${GCOVR}
+         COMMAND ${SYSTEM_PYTHON3} ${PROJECT_SOURCE_DIR}/testing/coverage.py ${GCOV}
                  ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 # After the others, and alone: the counters are read once every test that
 # adds to them has ended, whether it passed or not.

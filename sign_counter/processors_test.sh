@@ -25,9 +25,8 @@ ulimit -c 0
 #   ssse3:    SSSE3 and POPCNT
 #   avx2:     AVX2, POPCNT, BMI1 and LZCNT, and the system's YMM state
 #             (OSXSAVE, and bits 1 and 2 of XCR0)
-#   avx512:   AVX512F, AVX512BW, VBMI2 and VPOPCNTDQ, POPCNT, BMI1 and
-#             LZCNT, and the system's opmask and ZMM state (bits 5 to 7 of
-#             XCR0)
+#   avx512:   AVX512F, AVX512BW and VBMI2, POPCNT, BMI1 and LZCNT, and
+#             the system's opmask and ZMM state (bits 5 to 7 of XCR0)
 # qemu 7.2 emulates no AVX-512 at all (its TCG leaves it out even of
 # Skylake-Server and max, whose XCR0 has no ZMM state), so avx512 is refused
 # on every model here.

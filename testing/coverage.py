@@ -1,32 +1,31 @@
-"""The tests' coverage of the programs' own code, read by gcovr from the
-counters of a build compiled with gcc's --coverage (the coverage preset),
-after every other test of that build has run.
+"""The tests' coverage of the programs' own code, read from gcov's counts
+of a build compiled with gcc's --coverage (the coverage preset), after
+every other test of that build has run.
 
 It prints a table of each program source's lines and branches, then every
 line of code that no test ran, and every line let off by a marker with the
 marker's reason; and writes the same to BUILD_DIR/coverage.txt, for CI to
 show when the test passes and ctest does not. The programs' sources are
 those under sign_counter/ and calendar/ except the tests, the fuzz
-targets, the test models and the test helper programs. Branches are
-counted as gcovr counts them with --exclude-throw-branches (the edges
-that only an exception takes) and --exclude-unreachable-branches (those
-on lines that hold only braces, which the compiler makes for the ends of
-scopes). Of a line that never ran, gcov does not say which branches are
-exceptions', so those count as not taken until the line runs: the branch
-figure is exact once every line runs.
+targets, the test models and the test helper programs. A line counts the
+runs of every copy of its code (see read_counts), and its branches are
+those of the copies that ran it, without the edges that only an exception
+takes and those on lines that hold only braces, which the compiler makes
+for the ends of scopes.
 
 A line that no test can run may be let off with the marker GCOVR_EXCL_LINE
 in a comment on it, or a block of lines with GCOVR_EXCL_START and
 GCOVR_EXCL_STOP (the block is from the START line up to the line before
-STOP, as gcovr takes it). Beside the LINE or START marker, in the same
-comment or in a comment on the line above, stands the reason.
+STOP, as gcovr, which knows the same markers, takes it). Beside the LINE
+or START marker, in the same comment or in a comment on the line above,
+stands the reason.
 
 It fails when a line of code runs in no test and carries no marker, when
 a marker has no reason or no partner, when markers let off more than
 MARKED_LIMIT lines of code in all, and when fewer than BRANCH_FLOOR % of
 the branches are taken.
 
-Usage: python3 coverage.py GCOVR SOURCE_DIR BUILD_DIR
+Usage: python3 coverage.py GCOV SOURCE_DIR BUILD_DIR
 """
 
 import json
@@ -40,7 +39,7 @@ import textwrap
 MARKED_LIMIT = 20
 BRANCH_FLOOR = 95.0
 
-GCOVR, SOURCE_DIR, BUILD_DIR = sys.argv[1:4]
+GCOV, SOURCE_DIR, BUILD_DIR = sys.argv[1:4]
 
 # The programs' sources, as paths from the top of the source tree.
 PROGRAM_FOLDERS = ("sign_counter", "calendar")
@@ -71,34 +70,62 @@ def program_sources():
     return sorted(found)
 
 
+def is_brace_only(text):
+    """Whether a line of C++ holds nothing but braces, else and comments: a
+    line whose branches the compiler makes for the end of a scope."""
+    code = re.sub(r"//.*$|/\*.*?(\*/|$)", "", text).strip().replace(" ", "")
+    return code in ("", "{", "}", "{}", "else")
+
+
 def read_counts():
-    """gcovr's counts of each line and branch, by file and line. gcovr is
-    kept from acting on the markers itself (a prefix that matches nothing),
-    so that the lines they let off are known as code and this script alone
-    decides which it lets off."""
+    """gcov's counts of each line and branch of the programs' sources, over
+    every object of the build, by file and line: (count, [branch counts]).
+
+    A line's count is the sum of its counts in every function that holds
+    it: each object's copy of an inline function, each instance of a
+    template. Its branches are those of the functions that ran it, summed
+    over the functions of the same branches: a function that never ran the
+    line adds none, since the same code ran elsewhere (P26's counting of a
+    path is compiled twice, natively and emulated, and runs in one of them).
+    Left out are the edges that only an exception takes (gcov's throw, which
+    it knows of a function that never ran too) and the branches of lines
+    that hold only braces."""
+    gcda = []
+    for folder in PROGRAM_FOLDERS:
+        for top, _, files in os.walk(os.path.join(BUILD_DIR, folder)):
+            gcda += [os.path.join(top, name) for name in files if name.endswith(".gcda")]
+    runs = {}  # (path, line) -> [count, {branch shape: summed counts}]
+    sources = {}
     with tempfile.TemporaryDirectory() as scratch:
-        report = os.path.join(scratch, "coverage.json")
-        command = [GCOVR, "--root", SOURCE_DIR, "--json", report,
-                   "--exclude-throw-branches", "--exclude-unreachable-branches",
-                   "--exclude-pattern-prefix", "(?!)"]
-        for folder in PROGRAM_FOLDERS:
-            command += ["--filter", re.escape(os.path.join(SOURCE_DIR, folder) + "/")]
-        # The counters of the programs' objects, not those of CMake's checks.
-        command += [os.path.join(BUILD_DIR, folder) for folder in PROGRAM_FOLDERS]
-        subprocess.run(command, check=True, cwd=SOURCE_DIR)
-        with open(report, encoding="utf-8") as file:
-            data = json.load(file)
+        output = subprocess.run([GCOV, "--branch-probabilities", "--branch-counts",
+                                 "--json-format", "--stdout"] + sorted(gcda),
+                                check=True, cwd=scratch, capture_output=True,
+                                text=True).stdout
+    for document in output.splitlines():
+        for entry in json.loads(document)["files"]:
+            path = os.path.relpath(os.path.join(BUILD_DIR, entry["file"]),
+                                   SOURCE_DIR).replace(os.sep, "/")
+            if not is_program_source(path):
+                continue
+            if path not in sources:
+                with open(os.path.join(SOURCE_DIR, path), encoding="utf-8") as file:
+                    sources[path] = file.read().split("\n")
+            for line in entry["lines"]:
+                number = line["line_number"]
+                run = runs.setdefault((path, number), [0, {}])
+                run[0] += line["count"]
+                if line["count"] == 0 or is_brace_only(sources[path][number - 1]):
+                    continue
+                branches = [b["count"] for b in line["branches"] if not b["throw"]]
+                shape = len(branches)
+                summed = run[1].setdefault(shape, [0] * shape)
+                run[1][shape] = [a + b for a, b in zip(summed, branches)]
     counts = {}
-    for entry in data["files"]:
-        path = entry["file"].replace(os.sep, "/")
-        if not is_program_source(path):
+    for (path, number), (count, shapes) in runs.items():
+        if count == 0 and is_brace_only(sources[path][number - 1]):
             continue
-        lines = {}
-        for line in entry["lines"]:
-            if not line["gcovr/noncode"]:
-                lines[line["line_number"]] = (line["count"],
-                                              [b["count"] for b in line["branches"]])
-        counts[path] = lines
+        branches = [taken for shape in sorted(shapes) for taken in shapes[shape]]
+        counts.setdefault(path, {})[number] = (count, branches)
     return counts
 
 

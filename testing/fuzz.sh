@@ -2,20 +2,22 @@
 # Builds the fuzz presets and runs each fuzz target for a bounded time, all
 # at once, each from its seed corpus copied to a scratch folder (the tree is
 # not written) with its dictionary: P26's also as 32-bit programs
-# (fuzz-x86), whose counting has blocks of 32 bytes, in batches. Fails when
+# (fuzz-x86), whose counting has blocks of 32 bytes, in batches, and in the
+# emulated build of the counting, which runs the paths that this processor
+# lacks (an empty run where it has them all). Fails when
 # a target finds a fault or a hang; the input that shows it is kept in
 # build/fuzz/artifacts. It says what it does as it goes: the build, then
 # how many targets it runs and for how long, then each target's runs.
 #
 # It needs CMake, clang with libFuzzer and the sanitizers' runtimes, and
 # the 32-bit libraries for fuzz-x86:
-#   apt-get install build-essential cmake clang libclang-rt-14-dev g++-multilib
+#   apt-get install build-essential cmake clang libclang-rt-14-dev g++-multilib libsimde-dev
 #
 # Usage: bash testing/fuzz.sh [SECONDS]   (60 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-packages="build-essential cmake clang libclang-rt-14-dev g++-multilib"
+packages="build-essential cmake clang libclang-rt-14-dev g++-multilib libsimde-dev"
 
 # progress TEXT: what the run does now, after the minutes and seconds since
 # it began.
@@ -40,6 +42,8 @@ done
 targets=(
   "fuzz sign_counter/p26_dialogue_fuzz sign_counter/fuzz/dialogue_fuzz 8192"
   "fuzz sign_counter/p26_counting_fuzz sign_counter/fuzz/counting_fuzz 20000"
+  "fuzz sign_counter/p26_dialogue_fuzz_emulated sign_counter/fuzz/dialogue_fuzz 8192"
+  "fuzz sign_counter/p26_counting_fuzz_emulated sign_counter/fuzz/counting_fuzz 20000"
   "fuzz calendar/k17_dialogue_fuzz calendar/fuzz/dialogue_fuzz 512"
   "fuzz-x86 sign_counter/p26_dialogue_fuzz sign_counter/fuzz/dialogue_fuzz 8192"
   "fuzz-x86 sign_counter/p26_counting_fuzz sign_counter/fuzz/counting_fuzz 20000"

@@ -40,7 +40,17 @@ if [ ${#compiled[@]} -eq 0 ]; then
   exit 1
 fi
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
+# The compile commands but those of the tests' emulated build of P26's
+# counting (P26_EMULATED_PATHS), whose sources are checked as the programs
+# compile them, and whose SIMDe macros are not ours to check.
+commands=$(mktemp -d)
+trap 'rm -rf "$output" "$commands"' EXIT
+/usr/bin/python3 - "$build_dir/compile_commands.json" "$commands/compile_commands.json" <<'PY'
+import json, sys
+commands = json.load(open(sys.argv[1]))
+kept = [c for c in commands if "P26_EMULATED_PATHS" not in c["command"]]
+json.dump(kept, open(sys.argv[2], "w"), indent=1)
+PY
 # The tests, whose GoogleTest macros hold branches of their own, are let off
 # the limits on a function's size and complexity.
 test_checks=-readability-function-cognitive-complexity,-readability-function-size
@@ -56,10 +66,10 @@ for file in "${compiled[@]}"; do
 done
 status=0
 printf '%s\n' "${programs[@]}" |
-  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet >"$output" 2>&1 ||
+  xargs -P "$(nproc)" -n 1 clang-tidy -p "$commands" --quiet >"$output" 2>&1 ||
   status=$?
 printf '%s\n' "${tests[@]}" |
-  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet \
+  xargs -P "$(nproc)" -n 1 clang-tidy -p "$commands" --quiet \
     --checks="$test_checks" >>"$output" 2>&1 || status=$?
 report=$(grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use -system-headers' "$output")
 if [ "$status" -eq 0 ] && [ -z "$report" ]; then

@@ -25,7 +25,16 @@
 // A target region: every function declared between P26_TARGET_REGION and
 // P26_END_TARGET_REGION is compiled for the instruction set features
 // named, a string as the target attribute takes it ("avx2,popcnt").
-#if defined(__clang__)
+//
+// The tests' emulated build of the counting (P26_EMULATED_PATHS) compiles
+// every path for the build's own processor instead, with the intrinsics
+// that its instruction set lacks written in portable code by SIMDe (see
+// paths/x86_intrinsics.h): so each path runs in the tests on a processor
+// that cannot run its instructions. The programs never take that build.
+#if defined(P26_EMULATED_PATHS)
+#define P26_TARGET_REGION(features)
+#define P26_END_TARGET_REGION
+#elif defined(__clang__)
 #define P26_TARGET_REGION(features)           \
   _Pragma(P26_STRINGIFY(clang attribute push( \
       __attribute__((target(features))), apply_to = function)))

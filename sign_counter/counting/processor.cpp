@@ -65,7 +65,6 @@ constexpr std::array feature_bits = {
     FeatureBit{"avx512f", Where::leaf7_ebx, 16, zmm_state},
     FeatureBit{"avx512bw", Where::leaf7_ebx, 30, zmm_state},
     FeatureBit{"avx512vbmi2", Where::leaf7_ecx, 6, zmm_state},
-    FeatureBit{"avx512vpopcntdq", Where::leaf7_ecx, 14, zmm_state},
 };
 
 constexpr const FeatureBit* FeatureBitOf(std::string_view feature) {

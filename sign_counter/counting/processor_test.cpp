@@ -96,6 +96,15 @@ TEST(Processors, RunThePathsWhoseFeaturesTheyReport) {
       {"Zen 4, its system saving no ZMM16 to ZMM31",
        {0xfffa3203, 0x178bfbfd, 0xf1bf07ab, 0x00405fc6, 0x004003f3, 0x67},
        "portable sse2 ssse3 avx2"},
+      {"Zen 4 without VBMI2 and VPOPCNTDQ, as Cannon Lake (VBMI, no VBMI2)",
+       {0xfffa3203, 0x178bfbfd, 0xf1bf07ab, 0x00401f86, 0x004003f3, 0xe7},
+       "portable sse2 ssse3 avx2"},
+      {"Zen 4 without VBMI and VPOPCNTDQ, as a virtual machine may mask them",
+       {0xfffa3203, 0x178bfbfd, 0xf1bf07ab, 0x00401fc4, 0x004003f3, 0xe7},
+       "portable sse2 ssse3 avx2 avx512"},
+      {"Skylake-SP (AVX512BW without VBMI2)",
+       {0xfed83203, 0x078bfbfd, 0xd19b03a9, 0x00000008, 0x00000021, 0xe7},
+       "portable sse2 ssse3 avx2"},
       {"Skylake-SP, as qemu models it without AVX-512",
        {0xfed83203, 0x078bfbfd, 0x019803a9, 0x00000008, 0x00000021, 0x207},
        "portable sse2 ssse3 avx2"},
@@ -141,7 +150,6 @@ bool CompilerSays(std::string_view feature) {
       {"avx512f", __builtin_cpu_supports("avx512f")},
       {"avx512bw", __builtin_cpu_supports("avx512bw")},
       {"avx512vbmi2", __builtin_cpu_supports("avx512vbmi2")},
-      {"avx512vpopcntdq", __builtin_cpu_supports("avx512vpopcntdq")},
   };
   for (const auto& [name, supported] : said) {
     if (name == feature) {
@@ -161,8 +169,7 @@ std::vector<std::string_view> FeaturesOf(std::string_view path) {
       {"ssse3", {"ssse3", "popcnt"}},
       {"avx2", {"avx2", "popcnt", "bmi", "lzcnt"}},
       {"avx512",
-       {"avx512f", "avx512bw", "avx512vbmi2", "avx512vpopcntdq", "popcnt",
-        "bmi", "lzcnt"}},
+       {"avx512f", "avx512bw", "avx512vbmi2", "popcnt", "bmi", "lzcnt"}},
   };
   for (const auto& [name, features] : needs) {
     if (name == path) {

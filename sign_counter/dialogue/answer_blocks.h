@@ -92,25 +92,12 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
   if ((block.empty_line_ends != 0) | (block.count_before >= most_before)) {
     return Handling::rare;
   }
-  // A path that forms a block's answers at once does so for blocks of 64
-  // bytes, the only ones it takes, after lines of 14 bytes or fewer (rounds
-  // of 5 or 6), where it is a little faster than the rounds; on blocks of
-  // fewer lines, and on blocks of 32 bytes, its fixed cost outweighs theirs
-  // (measured: a quarter more time on lines of 60 bytes, half as much again
-  // on blocks of 32 bytes with lines of 11).
-  if constexpr (round >= 5 && requires(char* p, const std::uint64_t* table) {
-                  AnswerLinesAtOnce(p, block, table);
-                }) {
-    state.next_answer =
-        AnswerLinesAtOnce(state.next_answer, block, state.short_answers);
-  } else {
-    Block<layout> rest = block;
-    char* p = state.next_answer;
-    do {
-      p = AnswerRound<round>(state.short_answers, p, rest);
-    } while (rest.classes.line_feeds != 0);
-    state.next_answer = p;
-  }
+  Block<layout> rest = block;
+  char* p = state.next_answer;
+  do {
+    p = AnswerRound<round>(state.short_answers, p, rest);
+  } while (rest.classes.line_feeds != 0);
+  state.next_answer = p;
   return Handling::go_on;
 }
 

@@ -107,7 +107,7 @@ inline char* WriteAnswer(char* p, std::uint64_t count, const AnswerState& state,
 // line, of no byte, is answered last), so at most twice the text's bytes;
 // past them come the digits of the signs that the first line carries from
 // earlier reads (20 at most), the two answers to the end of the input, and
-// the store of up to 64 bytes of short answers at once.
+// the 8 bytes stored of a short answer, whole, past its end.
 inline constexpr std::size_t answer_slack = 128;
 constexpr std::size_t AnswerRoom(std::size_t text_bytes) {
   return 2 * text_bytes + answer_slack;

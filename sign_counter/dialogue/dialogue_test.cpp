@@ -253,6 +253,12 @@ TYPED_TEST(Dialogue, CountsALinePastTwoToTheThirtySecondSigns) {
 #ifndef NDEBUG
   GTEST_SKIP() << "4 GiB of input take too long without optimisation";
 #endif
+#ifdef P26_EMULATED_PATHS
+  // A minute a path and layout there; the count past 32 bits is the
+  // dialogue's own, the same on every path, and the long lines' sums of
+  // each path are tested on shorter lines.
+  GTEST_SKIP() << "4 GiB of input take too long with emulated intrinsics";
+#endif
   const std::uint64_t count = (std::uint64_t{1} << 32) + 3;
   RepeatedSign input(count, "\n\n");
   std::istream in(&input);

@@ -10,7 +10,7 @@
 P26_PATH(avx2, 30, P26_AVX2_FEATURES, P26_X86);
 
 #if P26_X86
-#include <immintrin.h>
+#include "paths/x86_intrinsics.h"
 
 P26_TARGET_REGION(P26_AVX2_FEATURES)
 namespace sign_detail::avx2 {
@@ -83,8 +83,10 @@ P26_PART void AccumulatePart(const char* p, Accumulator& sum,
       line_feeds, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')));
 }
 
+// By the bytes' top bits, as fast as vptest, which SIMDe (0.7.4) gets
+// wrong: it tells a vector of zeros by any one of its 64-bit lanes.
 P26_PART bool AnyLineFeed(const Accumulator& line_feeds) {
-  return _mm256_testz_si256(line_feeds, line_feeds) == 0;
+  return _mm256_movemask_epi8(line_feeds) != 0;
 }
 
 P26_PART std::uint32_t SumAccumulator(const Accumulator& sum) {

@@ -11,7 +11,7 @@
 P26_PATH(sse2, 10, P26_SSE2_FEATURES, P26_X86);
 
 #if P26_X86
-#include <immintrin.h>
+#include "paths/x86_intrinsics.h"
 
 namespace sign_detail {
 

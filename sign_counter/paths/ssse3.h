@@ -11,7 +11,7 @@
 P26_PATH(ssse3, 20, P26_SSSE3_FEATURES, P26_X86);
 
 #if P26_X86
-#include <immintrin.h>
+#include "paths/x86_intrinsics.h"
 
 P26_TARGET_REGION(P26_SSSE3_FEATURES)
 namespace sign_detail::ssse3 {

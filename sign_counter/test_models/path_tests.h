@@ -2,9 +2,12 @@
 
 // The counting's paths, each in both block layouts, as GoogleTest's type
 // parameters: a typed test runs once for each path of this build in each
-// layout, named by them (Dialogue/sse2_batched.AnswersEachLine...), and is
-// skipped where this processor cannot run the path (which the processor's
-// own test holds to what the processor reports).
+// layout, named by them and by how it runs
+// (Dialogue/sse2_batched_native.AnswersEachLine...,
+// Dialogue/avx512_wide_emulated...), and is skipped where these tests do
+// not run the path (see test_models/runnable_paths.h): natively where this
+// processor cannot run it (which the processor's own test holds to what
+// the processor reports), emulated where it can.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include "counting/blocks.h"
 #include "counting/path_list.h"
 #include "counting/processor.h"
+#include "test_models/runnable_paths.h"
 
 namespace path_tests {
 
@@ -34,8 +38,9 @@ struct Names {
   template <typename PathInLayout>
   static std::string GetName(int /*index*/) {
     return std::string(RowOf(typename PathInLayout::first_type{}).name) +
-           (PathInLayout::second_type::value == Layout::wide ? "_wide"
-                                                             : "_batched");
+           (PathInLayout::second_type::value == Layout::wide ? "_wide_"
+                                                             : "_batched_") +
+           std::string(run_kind);
   }
 };
 
@@ -47,8 +52,10 @@ class OnEveryPath : public testing::Test {
   static constexpr Layout layout = PathInLayout::second_type::value;
 
   void SetUp() override {
-    if (!CanRun(path)) {
-      GTEST_SKIP() << "this processor cannot run " << PathName(path);
+    if (!TestsRun(path)) {
+      GTEST_SKIP() << PathName(path) << " runs "
+                   << (CanRun(path) ? "natively" : "emulated")
+                   << " in the other tests of this build";
     }
   }
 };
