@@ -18,6 +18,9 @@ Handed HandOverRun(std::string_view whole_spans, std::size_t at, State& state,
        at += span) {
     const Block<layout> block = Next<layout>(
         progress, ClassifySpan<layout>(whole_spans.data() + at)[0], at);
+    progress.blocks_without_line_feed =
+        (progress.blocks_without_line_feed + 1) &
+        AllOnesIf<std::uint32_t>(block.classes.line_feeds == 0);
     const Handling handling = usual_lines(state, block);
     if (handling != Handling::go_on) {
       return {at + span,

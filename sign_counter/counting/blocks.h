@@ -132,20 +132,35 @@ inline constexpr std::uint32_t long_line_blocks =
 // then handed over, a batch at a time, so that the classifying and the
 // caller's work on the blocks are not done in one loop that needs more
 // registers than there are (on 32-bit x86, about a tenth less time).
+//
+// A batch keeps each mask in an array of its own, stored and loaded at its
+// own width: a block's masks copied as a whole would be stored as three
+// words and loaded back as wider ones, which no x86 processor forwards from
+// its stores (about 17 cycles a block lost on 32-bit x86).
 template <Layout layout>
 inline constexpr std::size_t batch_blocks = layout == Layout::wide ? 1 : 16;
 template <Layout layout>
-using Batch = std::array<ByteClasses<Bits<layout>>, batch_blocks<layout>>;
+struct Batch {
+  using Masks = std::array<Bits<layout>, batch_blocks<layout>>;
+  Masks signs;
+  Masks line_feeds;
+  Masks returns;
+};
+
+// The masks of a batch's block i.
+template <Layout layout>
+constexpr ByteClasses<Bits<layout>> ClassesAt(const Batch<layout>& batch,
+                                              std::size_t i) {
+  return {batch.signs[i], batch.line_feeds[i], batch.returns[i]};
+}
 
 // After a batch with this many blocks without a line feed, the next is
 // taken as a sparse one (see HandOverSomeBlocks).
 template <Layout layout>
 inline constexpr std::uint32_t sparse_blocks = batch_blocks<layout> / 4;
 
-// Of a sparse batch's blocks: the signs of the blocks before each, and a
-// bit for each block with a line feed.
+// Of a sparse batch's blocks: the signs of the blocks before each.
 template <Layout layout>
 struct BatchSigns {
   std::array<std::uint32_t, batch_blocks<layout> + 1> before;
-  std::uint32_t with_line_feeds;
 };

@@ -37,22 +37,26 @@ Span<layout> ClassifySpan(const char* p) {
 }
 
 // The block of classes at at, with the signs before it and its line feeds
-// that end an empty line, and progress moved past it whether or not it has a
-// line feed (a test of that would be a mispredicted branch for lines about a
-// block long).
-template <Layout layout>
+// that end an empty line, and the signs of the line that goes on past it,
+// whether or not it has a line feed (a test of that would be a
+// mispredicted branch for lines about a block long). Where the caller
+// knows that the block ends no empty line and holds no carriage return
+// (empty_lines false), what its bytes end is left to the caller. How many
+// blocks in a row have had no line feed is the caller's to count.
+template <Layout layout, bool empty_lines = true>
 Block<layout> Next(Progress& progress, const ByteClasses<Bits<layout>>& classes,
                    std::size_t at) {
-  const Block<layout> block{at, classes, progress.count,
-                            EmptyLineEnds(classes, progress.ends_before)};
+  Bits<layout> empty = 0;
+  if constexpr (empty_lines) {
+    empty = EmptyLineEnds(classes, progress.ends_before);
+  }
+  const Block<layout> block{at, classes, progress.count, empty};
   const Bits<layout> through_last = MaskThroughLastLineFeed(classes.line_feeds);
   // All ones when the block has no line feed: bit 0 of the mask through the
   // last line feed is set when it has one.
   const auto no_line_feed = ~AllOnesIf<std::uint32_t>((through_last & 1) != 0);
   progress.count =
       (progress.count & no_line_feed) + Popcount(classes.signs & ~through_last);
-  progress.blocks_without_line_feed =
-      (progress.blocks_without_line_feed + 1) & no_line_feed;
   return block;
 }
 

@@ -46,15 +46,16 @@ std::uint32_t CountSignsByLine(Tag tag, std::string_view text, State& state,
 }
 
 // Answers the lines that text ends, starting from progress (see
-// CountBlocks), in rounds of `round` answers; returns the signs after the
-// last line feed, or 0 after the empty line.
-template <Layout layout, std::size_t round>
+// CountBlocks), in rounds of `round` answers, each with a line end of
+// line_end_size bytes (state's); returns the signs after the last line
+// feed, or 0 after the empty line.
+template <Layout layout, std::size_t round, std::size_t line_end_size>
 P26_ENTRY std::uint32_t AnswerText(Tag /*tag*/, std::string_view text,
                                    Progress progress, AnswerState& state) {
   return CountBlocks<layout>(
       text, progress, state,
       [](AnswerState& local, const Block<layout>& block) {
-        return AnswerBlock<round>(local, block);
+        return AnswerBlock<round, line_end_size>(local, block);
       },
       [](AnswerState& local, const Block<layout>& block) {
         return AnswerRareBlock(local, block);

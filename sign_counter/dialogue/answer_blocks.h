@@ -36,9 +36,12 @@ std::uint32_t TakeLine(Block<layout>& block) {
 // stored and written over. Where the registers are of 64 bits, each
 // answer's end is kept, and the round's end is that of the block's last
 // line; where they are of 32, too few to keep them, an answer past the last
-// line is passed over by none of its bytes.
-template <std::size_t round, Layout layout>
-char* AnswerRound(const std::uint64_t* table, char* p, Block<layout>& block) {
+// line is passed over by none of its bytes. The table of short answers is
+// that of the line end, line_end_size bytes, known when compiled, so that
+// where it is takes no register.
+template <std::size_t round, std::size_t line_end_size, Layout layout>
+char* AnswerRound(char* p, Block<layout>& block) {
+  const std::uint64_t* const table = short_answers<line_end_size>.data();
   if constexpr (sizeof(void*) >= sizeof(std::uint64_t)) {
     std::array<char*, round + 1> ends{};
     ends[0] = p;
@@ -84,7 +87,7 @@ AnswerState AnswerEachLine(AnswerState state, Block<layout> block,
 // Answers the lines that the block ends from short answers, or leaves the
 // block to AnswerRareBlock: one that may end the empty line, or whose lines
 // may have counts past the short answers.
-template <std::size_t round, Layout layout>
+template <std::size_t round, std::size_t line_end_size, Layout layout>
 Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
   // A line of the block has at most count_before and a block's bytes.
   constexpr std::uint32_t most_before =
@@ -95,7 +98,7 @@ Handling AnswerBlock(AnswerState& state, const Block<layout>& block) {
   Block<layout> rest = block;
   char* p = state.next_answer;
   do {
-    p = AnswerRound<round>(state.short_answers, p, rest);
+    p = AnswerRound<round, line_end_size>(p, rest);
   } while (rest.classes.line_feeds != 0);
   state.next_answer = p;
   return Handling::go_on;

@@ -18,7 +18,6 @@ struct AnswerState {
   // What follows each count: the line end (LF or CR LF), then the prompt.
   std::array<char, 4> after_count{};
   std::size_t line_end_size = 0;
-  const std::uint64_t* short_answers = nullptr;  // the table for the line end
   // The signs that the first line of the text had in earlier reads, beyond
   // those that the counting starts with (see short_answer_limit).
   std::uint64_t extra = 0;

@@ -46,27 +46,38 @@ constexpr std::size_t RoundFor(std::size_t answer_bytes, std::size_t one_digit,
   return std::clamp<std::size_t>(per_block, 1, most_round);
 }
 
-// Answers the lines that text ends on the path, in rounds of `round`.
-template <Layout layout>
+// Answers the lines that text ends on the path, in rounds of `round`, with
+// the line end of state.
+template <Layout layout, std::size_t line_end_size>
 std::uint32_t AnswerInRounds(Path path, std::size_t round,
                              std::string_view text, Progress progress,
                              AnswerState& state) {
   return OnPath(path, [&](auto tag) {
     switch (round) {
       case 1:
-        return AnswerText<layout, 1>(tag, text, progress, state);
+        return AnswerText<layout, 1, line_end_size>(tag, text, progress, state);
       case 2:
-        return AnswerText<layout, 2>(tag, text, progress, state);
+        return AnswerText<layout, 2, line_end_size>(tag, text, progress, state);
       case 3:
-        return AnswerText<layout, 3>(tag, text, progress, state);
+        return AnswerText<layout, 3, line_end_size>(tag, text, progress, state);
       case 4:
-        return AnswerText<layout, 4>(tag, text, progress, state);
+        return AnswerText<layout, 4, line_end_size>(tag, text, progress, state);
       case 5:
-        return AnswerText<layout, 5>(tag, text, progress, state);
+        return AnswerText<layout, 5, line_end_size>(tag, text, progress, state);
       default:
-        return AnswerText<layout, most_round>(tag, text, progress, state);
+        return AnswerText<layout, most_round, line_end_size>(tag, text,
+                                                             progress, state);
     }
   });
+}
+
+template <Layout layout>
+std::uint32_t AnswerInRounds(Path path, std::size_t round,
+                             std::string_view text, Progress progress,
+                             AnswerState& state) {
+  return state.line_end_size == 2
+             ? AnswerInRounds<layout, 2>(path, round, text, progress, state)
+             : AnswerInRounds<layout, 1>(path, round, text, progress, state);
 }
 
 // What the bytes before the next read end (see EndsBefore), after text,
