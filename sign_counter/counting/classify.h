@@ -39,18 +39,13 @@ Span<layout> ClassifySpan(const char* p) {
 // The block of classes at at, with the signs before it and its line feeds
 // that end an empty line, and the signs of the line that goes on past it,
 // whether or not it has a line feed (a test of that would be a
-// mispredicted branch for lines about a block long). Where the caller
-// knows that the block ends no empty line and holds no carriage return
-// (empty_lines false), what its bytes end is left to the caller. How many
-// blocks in a row have had no line feed is the caller's to count.
-template <Layout layout, bool empty_lines = true>
+// mispredicted branch for lines about a block long). How many blocks in a
+// row have had no line feed is the caller's to count.
+template <Layout layout>
 Block<layout> Next(Progress& progress, const ByteClasses<Bits<layout>>& classes,
                    std::size_t at) {
-  Bits<layout> empty = 0;
-  if constexpr (empty_lines) {
-    empty = EmptyLineEnds(classes, progress.ends_before);
-  }
-  const Block<layout> block{at, classes, progress.count, empty};
+  const Block<layout> block{at, classes, progress.count,
+                            EmptyLineEnds(classes, progress.ends_before)};
   const Bits<layout> through_last = MaskThroughLastLineFeed(classes.line_feeds);
   // All ones when the block has no line feed: bit 0 of the mask through the
   // last line feed is set when it has one.

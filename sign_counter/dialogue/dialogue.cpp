@@ -31,19 +31,25 @@ constexpr std::size_t most_round = 6;
 
 // The number of answers of a round (see dialogue/answer_blocks.h) after a
 // text of `bytes` bytes whose answers took answer_bytes, of which an answer
-// of one digit takes one_digit: the lines that a block of `block` bytes
-// had, to the nearest, at least 1 and at most most_round, the lines counted
-// as if each answer had one digit, as most have. Rounds of more answers
-// waste more takes on blocks of fewer lines; of fewer, more blocks take a
-// round more, after a branch that is often mispredicted. Rounds of half as
-// many take the fewest instructions, but as many took 4 to 14 % less time
-// on lines of 11 and 22 bytes; on lines of about a block, rounds of 1 take
-// far fewer instructions than rounds of 2 on 64-bit ARM.
+// of one digit takes one_digit: on x86, one more than the lines that a
+// block of `block` bytes had, to the nearest, the lines counted as if each
+// answer had one digit, as most have; at least 2 and at most most_round.
+// Rounds of more answers waste more takes on blocks of fewer lines; of
+// fewer, more blocks take a round more, after a branch that is often
+// mispredicted, which costs more. Measured against rounds of the lines to
+// the nearest, which took as long as rounds of 3 on every line length,
+// this took 0.86 of their time on lines of 62 bytes and 0.91 on lines of
+// 21 in 64-bit code, 0.93 on lines of 11 in 32-bit code. On 64-bit ARM,
+// where only the instructions are counted, a round has the lines to the
+// nearest, which take the fewest.
+constexpr std::size_t round_beyond_lines = P26_ARM64 ? 0 : 1;
+constexpr std::size_t least_round = 2 - round_beyond_lines;
 constexpr std::size_t RoundFor(std::size_t answer_bytes, std::size_t one_digit,
                                std::size_t bytes, std::size_t block) {
   const std::size_t lines = answer_bytes / one_digit;
   const std::size_t per_block = (2 * lines * block + bytes) / (2 * bytes);
-  return std::clamp<std::size_t>(per_block, 1, most_round);
+  return std::clamp<std::size_t>(per_block + round_beyond_lines, least_round,
+                                 most_round);
 }
 
 // Answers the lines that text ends on the path, in rounds of `round`, with
