@@ -17,6 +17,9 @@
 # on each path as the x86-64 P26 does (a difference fails the run). A path
 # that the aarch64 P26 refuses is left out with a note.
 #
+# Given OLD_ARM64_P26, an older aarch64 P26, it also gives each path's count
+# over the old one's.
+#
 # Usage: bench/arm64_instructions.sh ARM64_P26 X86_64_P26 SAMPLE_BYTES INPUT...
 #   ARM64_P26    P26 of the linux-arm64 preset
 #   X86_64_P26   P26 of an x86-64 Release build
@@ -40,12 +43,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkfifo "$work/log"
 
-# traced_instructions INPUT: the instructions that the aarch64 P26 executes
-# on INPUT, with P26_SIMD as set.
+# traced_instructions INPUT [PROGRAM]: the instructions that the aarch64
+# P26 (or PROGRAM) executes on INPUT, with P26_SIMD as set.
 traced_instructions() {
   grep -c '^Trace' "$work/log" >"$work/count" &
   local reader=$! status=0
-  qemu-aarch64 -singlestep -d nochain,exec -D "$work/log" -L "$root" "$arm64_p26" \
+  qemu-aarch64 -singlestep -d nochain,exec -D "$work/log" -L "$root" "${2:-$arm64_p26}" \
     <"$1" >/dev/null || status=$?
   if [ "$status" -ne 0 ]; then
     # The log may never have been opened, and the reader waits for it.
@@ -114,6 +117,26 @@ for path in "${arm64_paths[@]}"; do
   done
   printf '\n'
 done
+
+# Against an older aarch64 P26 (OLD_ARM64_P26, as bench/run.sh --against
+# gives it): each path's instructions over the old one's.
+if [ -n "${OLD_ARM64_P26:-}" ]; then
+  echo "over those of $OLD_ARM64_P26, counted the same way:"
+  for path in "${arm64_paths[@]}"; do
+    if ! P26_SIMD=$path qemu-aarch64 -L "$root" "$OLD_ARM64_P26" </dev/null >/dev/null 2>&1; then
+      echo "(the old aarch64 P26 refuses P26_SIMD=$path, left out)"
+      continue
+    fi
+    empty=$(P26_SIMD=$path traced_instructions "$work/empty_line.txt" "$OLD_ARM64_P26")
+    printf '%-10s' "$path"
+    for name in "${names[@]}"; do
+      old_count=$(per_byte "$(P26_SIMD=$path traced_instructions "$work/$name.txt" "$OLD_ARM64_P26")" \
+        "$empty" "$(wc -c <"$work/$name.txt")")
+      printf ' %7s' "$(ratio "${counted[$path $name]}" "$old_count")"
+    done
+    printf '  (new / old; target 1.0)\n'
+  done
+fi
 
 if ! command -v valgrind >/dev/null; then
   echo "(no valgrind: the x86-64 ssse3 path not counted beside them)"

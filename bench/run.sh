@@ -32,8 +32,14 @@
 # It says each step as it takes it, and the timing's rounds as they pass,
 # and keeps its output's lines within 100 characters.
 #
+# Given --against OLD_ROOT, a folder of older builds of the same presets,
+# each named as the build given (an older checkout's build/), it also
+# times each build's paths against the old build's, all in one interleaved
+# run (bench/against.sh), and counts the ARM build's instructions against
+# the old one's.
+#
 # Usage: bench/run.sh [BUILD_DIR [BYTES [LONG_LINE_BYTES [WINDOWS_BUILD_DIR
-#                     [X86_BUILD_DIR [ARM64_BUILD_DIR]]]]]]
+#                     [X86_BUILD_DIR [ARM64_BUILD_DIR]]]]]] [--against OLD_ROOT]
 #   BUILD_DIR          a Release build (default build/release)
 #   BYTES              the size of each line length's input (300000000)
 #   LONG_LINE_BYTES    the single line of P26's memory run (100000000)
@@ -54,6 +60,21 @@ export LC_ALL=C
 # Every run but those of the paths takes the path that P26 chooses itself.
 unset P26_SIMD
 
+against=
+arguments=()
+while [ $# -gt 0 ]; do
+  case $1 in
+  --against)
+    against=${2:?--against names a folder of older builds}
+    shift 2
+    ;;
+  *)
+    arguments+=("$1")
+    shift
+    ;;
+  esac
+done
+set -- "${arguments[@]}"
 build=${1:-build/release}
 bytes=${2:-300000000}
 long_line=${3:-100000000}
@@ -103,6 +124,11 @@ The figures are printed beside their targets, not judged: where one is marked "w
 "OVER" its target, that is for the reader, and the run's status never depends on it. It
 fails only when a program cannot run or answers otherwise than awk.
 EOF
+# The processor, whose features decide which of P26's paths run here.
+processor=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
+features=$(sed -n 's/^flags[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1 | tr ' ' '\n' |
+  grep -x -E 'sse2|ssse3|popcnt|avx2|bmi1|abm|avx512f|avx512bw|avx512_vbmi2' | tr '\n' ' ')
+echo "processor: ${processor:-$(uname -m)}, $(nproc) cores; features for P26's paths: ${features:-none}"
 if [ -n "$windows_build" ]; then
   # One Wine server for all the runs, so that none of them pays for its start.
   wineserver -k 2>/dev/null || true
@@ -280,7 +306,8 @@ floor() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a + b }'; }
 judged=$([ "$bytes" -ge 100000000 ] && echo 1 || echo 0)
 verdict() {
   awk -v r="$1" -v t="$2" -v judged="$judged" \
-    'BEGIN { print (judged ? (r <= t ? "within " : "OVER ") : "") "target " t }'
+    'BEGIN { print (judged ? (r <= t ? "within " : "OVER ") : "") "target " t \
+      (judged && r > t ? ": in progress, not a failure" : "") }'
 }
 
 echo "inputs:"
@@ -401,6 +428,13 @@ elif [ ${#path_runs[@]} -gt 0 ]; then
   done
 fi
 
+# Each build's paths against the older builds of --against.
+if [ -n "$against" ]; then
+  progress "timing the builds against those in $against, in $rounds rounds"
+  "$(dirname "$0")/against.sh" "$against" "$rounds" "$work" "$build" \
+    ${x86_build:+"$x86_build"} ${windows_build:+"$windows_build"}
+fi
+
 # Instructions per input byte, counted by valgrind on at most 30 MB of whole
 # lines of each input: this build's, on the path it chooses, and the 32-bit
 # build's on each of its paths without AVX that valgrind runs (it refuses a
@@ -450,6 +484,7 @@ fi
 if [ -n "$arm64_build" ]; then
   progress "counting the aarch64 instructions under qemu-user (about half a minute)"
   inputs=("${kinds[@]/#/$work/}")
+  [ -z "$against" ] || export OLD_ARM64_P26=$against/$(basename "$arm64_build")/sign_counter/P26
   "$(dirname "$0")/arm64_instructions.sh" "$arm64_build/sign_counter/P26" "$p26" 200000 \
     "${inputs[@]/%/.txt}"
 fi
