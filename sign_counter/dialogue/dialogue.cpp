@@ -53,7 +53,7 @@ constexpr std::size_t RoundFor(std::size_t answer_bytes, std::size_t one_digit,
 }
 
 // Answers the lines that text ends on the path, in rounds of `round`, with
-// the line end of state.
+// the line end of state. Rounds below least_round are never compiled.
 template <Layout layout, std::size_t line_end_size>
 std::uint32_t AnswerInRounds(Path path, std::size_t round,
                              std::string_view text, Progress progress,
@@ -61,7 +61,11 @@ std::uint32_t AnswerInRounds(Path path, std::size_t round,
   return OnPath(path, [&](auto tag) {
     switch (round) {
       case 1:
-        return AnswerText<layout, 1, line_end_size>(tag, text, progress, state);
+        if constexpr (least_round == 1) {
+          return AnswerText<layout, 1, line_end_size>(tag, text, progress,
+                                                      state);
+        }
+        [[fallthrough]];
       case 2:
         return AnswerText<layout, 2, line_end_size>(tag, text, progress, state);
       case 3:
