@@ -33,7 +33,7 @@ constexpr std::size_t most_round = 6;
 // text of `bytes` bytes whose answers took answer_bytes, of which an answer
 // of one digit takes one_digit: on x86, one more than the lines that a
 // block of `block` bytes had, to the nearest, the lines counted as if each
-// answer had one digit, as most have; at least 2 and at most most_round.
+// answer had one digit, as most have; at least 1 and at most most_round.
 // Rounds of more answers waste more takes on blocks of fewer lines; of
 // fewer, more blocks take a round more, after a branch that is often
 // mispredicted, which costs more. Measured against rounds of the lines to
@@ -43,17 +43,15 @@ constexpr std::size_t most_round = 6;
 // where only the instructions are counted, a round has the lines to the
 // nearest, which take the fewest.
 constexpr std::size_t round_beyond_lines = P26_ARM64 ? 0 : 1;
-constexpr std::size_t least_round = 2 - round_beyond_lines;
 constexpr std::size_t RoundFor(std::size_t answer_bytes, std::size_t one_digit,
                                std::size_t bytes, std::size_t block) {
   const std::size_t lines = answer_bytes / one_digit;
   const std::size_t per_block = (2 * lines * block + bytes) / (2 * bytes);
-  return std::clamp<std::size_t>(per_block + round_beyond_lines, least_round,
-                                 most_round);
+  return std::clamp<std::size_t>(per_block + round_beyond_lines, 1, most_round);
 }
 
 // Answers the lines that text ends on the path, in rounds of `round`, with
-// the line end of state. Rounds below least_round are never compiled.
+// the line end of state.
 template <Layout layout, std::size_t line_end_size>
 std::uint32_t AnswerInRounds(Path path, std::size_t round,
                              std::string_view text, Progress progress,
@@ -61,11 +59,7 @@ std::uint32_t AnswerInRounds(Path path, std::size_t round,
   return OnPath(path, [&](auto tag) {
     switch (round) {
       case 1:
-        if constexpr (least_round == 1) {
-          return AnswerText<layout, 1, line_end_size>(tag, text, progress,
-                                                      state);
-        }
-        [[fallthrough]];
+        return AnswerText<layout, 1, line_end_size>(tag, text, progress, state);
       case 2:
         return AnswerText<layout, 2, line_end_size>(tag, text, progress, state);
       case 3:
