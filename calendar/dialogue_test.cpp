@@ -326,10 +326,10 @@ class FillingDevice : public std::streambuf {
   std::string written_;
 };
 
-// Input that comes in the pieces given, one a read: from a pipe, where each
-// read may wait, or from a file, whose buffer tells how many bytes are left,
-// so that no read waits.
-class PieceInput : public std::streambuf {
+// Input that comes in the pieces given, one a read (an sgetn too takes no
+// more than one): from a pipe, where each read may wait, or from a file,
+// whose buffer tells how many bytes are left, so that no read waits.
+class PieceInput : public testing_streams::ReadAtATime {
  public:
   PieceInput(std::vector<std::string> pieces, bool file)
       : pieces_(std::move(pieces)), file_(file) {}
