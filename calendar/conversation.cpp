@@ -78,8 +78,19 @@ void CutAtCtrlZ(Conversation& c) {
     c.mark_ends_text = true;
   }
 }
+// Ends the input at the Ctrl+Z that follows the text, once all of that is
+// used: the Ctrl+Z is used, as the line end after month 0 is.
+void EndAtCtrlZ(Conversation& c) {
+  if (c.at == c.end && c.mark_ends_text) {
+    c.mark_ends_text = false;
+    c.end = ++c.at;
+    c.ended = true;
+    c.ended_by_mark = true;
+  }
+}
 #else
 void CutAtCtrlZ(Conversation& /*c*/) {}
+void EndAtCtrlZ(Conversation& /*c*/) {}
 #endif
 
 // Ends the input where it stood when the text at offset written of the
@@ -179,6 +190,12 @@ void GiveBack(Conversation& c) {
   }
 }
 
+// Whether the answers' room has room for an answer, once it has been
+// written when it had not; false when that write failed.
+bool RoomForAnswer(Conversation& c) {
+  return c.answers.size() - c.next >= longest_answer || Send(c, false);
+}
+
 // Notes where the input stands as text is put at the end of the answers.
 void MarkHere(Conversation& c) {
   c.marks[c.mark_count++] = {static_cast<std::uint32_t>(c.next),
@@ -219,13 +236,7 @@ std::string_view ReadOn(Conversation& c) {
   if (!c.ended && !c.mark_ends_text) {
     ReadPiece(c);
   }
-  if (c.at == c.end && c.mark_ends_text) {
-    // The Ctrl+Z is used, as the line end after month 0 is.
-    c.mark_ends_text = false;
-    c.end = ++c.at;
-    c.ended = true;
-    c.ended_by_mark = true;
-  }
+  EndAtCtrlZ(c);
   if (c.at == c.end) {
     return {};
   }
@@ -233,15 +244,14 @@ std::string_view ReadOn(Conversation& c) {
 }
 
 void Say(Conversation& c, std::string_view text) {
-  if (c.answers.size() - c.next < longest_answer && !Send(c, false)) {
-    return;
+  if (RoomForAnswer(c)) {
+    MarkHere(c);
+    c.next += text.copy(c.answers.data() + c.next, text.size());
   }
-  MarkHere(c);
-  c.next += text.copy(c.answers.data() + c.next, text.size());
 }
 
 void SayAnswer(Conversation& c, std::int32_t M, std::int32_t Y, int days) {
-  if (c.answers.size() - c.next < longest_answer && !Send(c, false)) {
+  if (!RoomForAnswer(c)) {
     return;
   }
   MarkHere(c);
