@@ -85,15 +85,26 @@ Plain PlainLongNumber(Plain n, bool negative) {
 [[gnu::always_inline]] inline Plain PlainNumber(const char* p) {
   const bool negative = *p == '-';
   const Plain none{p, p + (negative || *p == '+' ? 1 : 0), nullptr, 0};
-  const LeadingDigits digits = ReadLeadingDigits(none.first);
+  const char* const first = none.first;
+  // Up to four digits, as most months and years have, are taken a byte at
+  // a time; more, eight at a time.
+  std::int32_t value = 0;
+  std::size_t count = 0;
+  for (; count < 4 && IsDigit(first[count]); ++count) {
+    value = value * 10 + (first[count] - '0');
+  }
+  if (count != 0 && !IsDigit(first[count])) {
+    return {p, first, first + count, negative ? -value : value};
+  }
+  const LeadingDigits digits = ReadLeadingDigits(first);
   if (digits.count == 0) {
     return none;
   }
   if (digits.count == 8) {
     return PlainLongNumber(none, negative);
   }
-  const auto value = static_cast<std::int32_t>(digits.value);
-  return {p, none.first, none.first + digits.count, negative ? -value : value};
+  value = static_cast<std::int32_t>(digits.value);
+  return {p, first, first + digits.count, negative ? -value : value};
 }
 
 [[gnu::always_inline]] inline const char* SkipBlanks(const char* p) {
