@@ -86,16 +86,6 @@ Plain PlainLongNumber(Plain n, bool negative) {
   const bool negative = *p == '-';
   const Plain none{p, p + (negative || *p == '+' ? 1 : 0), nullptr, 0};
   const char* const first = none.first;
-  // Up to four digits, as most months and years have, are taken a byte at
-  // a time; more, eight at a time.
-  std::int32_t value = 0;
-  std::size_t count = 0;
-  for (; count < 4 && IsDigit(first[count]); ++count) {
-    value = value * 10 + (first[count] - '0');
-  }
-  if (count != 0 && !IsDigit(first[count])) {
-    return {p, first, first + count, negative ? -value : value};
-  }
   const LeadingDigits digits = ReadLeadingDigits(first);
   if (digits.count == 0) {
     return none;
@@ -103,7 +93,7 @@ Plain PlainLongNumber(Plain n, bool negative) {
   if (digits.count == 8) {
     return PlainLongNumber(none, negative);
   }
-  value = static_cast<std::int32_t>(digits.value);
+  const auto value = static_cast<std::int32_t>(digits.value);
   return {p, first, first + digits.count, negative ? -value : value};
 }
 
