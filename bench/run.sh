@@ -8,8 +8,9 @@
 # P26's time over the two copies' times together. Where valgrind is there it
 # also counts the Linux build's instructions per input byte, which do not
 # depend on the machine's load, and where strace is there, P26.exe's write
-# calls against the copy program's. It also times K17 against awk, and
-# measures P26's peak memory on one long line.
+# calls against the copy program's. It also measures P26's peak memory on
+# one long line, and last runs bench/k17.sh, K17's own benchmark, with the
+# same builds, on 4 million pairs for the default size (BYTES / 75).
 #
 # Beside those it times each of P26's counting paths (P26_SIMD), in this
 # build and, given one, in the 32-bit linux-x86 build, from a file, against
@@ -83,8 +84,7 @@ x86_build=${5:-}
 arm64_build=${6:-}
 rounds=11
 p26=$build/sign_counter/P26
-k17=$build/calendar/K17
-programs=("$p26" "$k17")
+programs=("$p26" "$build/calendar/K17")
 # The Linux builds whose paths are timed, by the name they are printed with.
 builds=(64-bit)
 declare -A build_p26=([64-bit]=$p26)
@@ -164,34 +164,10 @@ for kind in "${kinds[@]}"; do
   progress "generating the $kind lines, $bytes bytes"
   generate "${words[$kind]}" "$bytes" >"$work/$kind.txt"
 done
-awk -v n="$((bytes / 100))" '
-  function next_random() { seed = (seed * 16807) % 2147483647; return seed }
-  BEGIN {
-    seed = 17
-    for (i = 0; i < n; i++) {
-      month = next_random() % 16 - 1
-      if (month == 0) month = 2
-      r = next_random() % 100
-      year = r < 90 ? next_random() % 2500 + 1 : (r < 95 ? -(next_random() % 100) : next_random())
-      print month " " year
-    }
-  }' >"$work/pairs.txt"
-
 count_signs='{ print gsub(/[.?!,;:"()-]/, "") }'
-days_in_month='
-  BEGIN { split("31 28 31 30 31 30 31 31 30 31 30 31", md, " ") }
-  {
-    m = $1 + 0; y = $2 + 0
-    if (m < 1 || m > 12 || y < 1) d = -1
-    else if (m == 2) d = 28 + (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0))
-    else d = md[m]
-    print "Year " $2 " Month " $1 " Days " d
-  }'
 
 # The answers: P26 less its hint, its prompts and its answer to the end of
-# the input; K17 less its banner, hint, prompts and the line that the end of
-# the input ends at its last prompt. P26's own output is kept: the floor
-# copies it too.
+# the input. P26's own output is kept: the floor copies it too.
 for kind in "${kinds[@]}"; do
   progress "checking the answers on the $kind lines"
   "$p26" <"$work/$kind.txt" >"$work/$kind.p26"
@@ -204,9 +180,6 @@ for kind in "${kinds[@]}"; do
       { echo "P26.exe answers differently on the $kind lines" >&2; exit 1; }
   fi
 done
-"$k17" <"$work/pairs.txt" | tail -n +3 | sed 's/^M,Y = //' | sed '$d' >"$work/k17.out"
-awk "$days_in_month" "$work/pairs.txt" | cmp - "$work/k17.out" ||
-  { echo "K17 and awk answer differently" >&2; exit 1; }
 
 # P26's paths in each Linux build, as the build lists them when P26_SIMD
 # names none: those it runs, as "BUILD PATH", each checked to give the
@@ -234,7 +207,7 @@ for build_name in "${builds[@]}"; do
   done
 done
 echo "answers agree with awk's at every line length: P26$([ -z "$windows_build" ] ||
-  echo ", P26.exe"), P26 on ${#path_runs[@]} paths of ${#builds[@]} builds, K17"
+  echo ", P26.exe"), P26 on ${#path_runs[@]} paths of ${#builds[@]} builds"
 
 # What is timed: NAME KIND MODE, where MODE is piped (the input through cat
 # and a pipe) or file (the file itself as standard input); the output is
@@ -245,7 +218,6 @@ run_one() {
   p26 | cat_in | wc_lines | exe | copy_in | path/*) input=$work/$kind.txt ;;
   cat_out) input=$work/$kind.p26 ;;
   copy_out) input=$work/$kind.p26_exe ;;
-  k17 | awk_days) input=$work/pairs.txt ;;
   esac
   local command
   case $name in
@@ -254,8 +226,6 @@ run_one() {
   wc_lines) command=(wc -l) ;;
   exe) command=(wine "$p26_exe") ;;
   copy_in | copy_out) command=(wine "$copy_exe") ;;
-  k17) command=("$k17") ;;
-  awk_days) command=(awk "$days_in_month") ;;
   path/*)
     local build_path=${name#path/}
     local -x P26_SIMD=${build_path#*/}
@@ -281,7 +251,6 @@ for kind in "${kinds[@]}"; do
     runs+=("path/${path_run/ //} $kind file")
   done
 done
-runs+=("k17 - piped" "awk_days - piped")
 declare -A best
 progress "timing ${#runs[@]} commands in $rounds rounds"
 for round in $(seq "$rounds"); do
@@ -345,8 +314,6 @@ for kind in "${kinds[@]}"; do
   echo "P26 / wc -l, $kind lines from a file: ${best[p26 $kind file]} s /" \
     "${best[wc_lines $kind file]} s = $r  ($(verdict "$r" 1.3))"
 done
-r=$(ratio "${best[k17 - piped]}" "${best[awk_days - piped]}")
-echo "K17 / awk days, piped: ${best[k17 - piped]} s / ${best[awk_days - piped]} s = $r  ($(verdict "$r" 0.35))"
 
 # Each path's time from a file against the 64-bit build's AVX2 path, at each
 # line length; the targets are for the 32-bit AVX2 path and for each
@@ -519,3 +486,7 @@ if [ "$long_line" -ge 100000000 ]; then
 else
   echo "P26 peak memory on a $long_line-byte line: $peak_kib KiB"
 fi
+
+# K17's own benchmark, on the same builds.
+progress "K17's benchmark (bench/k17.sh)"
+"$(dirname "$0")/k17.sh" "$build" "$((bytes / 75))" "$long_line" "$windows_build"

@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "command_line/quoted.h"
 
@@ -18,8 +19,16 @@
 // A message quotes what it found in the input as shown allows (see Quoted).
 // With console, in is a Windows console, whose own end of the input (Ctrl+Z
 // at the start of a line, then Enter) has ended the prompt's line already.
+// Every line written ends with line_end: LF, or CR LF where the output is a
+// Windows pipe or file, which is written in binary.
+//
+// The input is read a piece at a time, by sgetn on its stream buffer, into
+// a room of the dialogue's own (see ReadOn), and the answers are written a
+// piece at a time; the output is flushed before every read that may wait,
+// when the stream buffer holds nothing and in_avail says that nothing is
+// waiting, and at the end.
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                Shown shown, bool console);
+                Shown shown, bool console, std::string_view line_end = "\n");
 
 // The dialogue on anything but a Windows console, its messages showing
 // printable ASCII alone.

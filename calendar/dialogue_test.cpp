@@ -180,6 +180,43 @@ TEST(Dialogue, TakesNumbersUpToTheBoundsOfTheSigned32BitRange) {
   }
 }
 
+TEST(Dialogue, ReadsAPairAfterOthersAsItReadsTheFirst) {
+  // The pairs after the first of a read are answered at once where they lie
+  // wholly in it: after a pair, each input must give the answers, the
+  // failure and the rest that it gives alone.
+  const std::string inputs[] = {
+      "2 2024\n0\n",
+      "2147483647 -2147483648\n-2147483648 +2147483647\n0\n",
+      "2 2147483648\n0\n",
+      "-2147483649 1\n0\n",
+      "2 12345678901\n0\n",
+      "12345678 99999999\n123456789 1000000000\n0\n",
+      "+2 0004\n-0\n\n",
+      "013 5 -3 -0 1 +0 -02 7\n0\n",
+      "2,2024 2 ,2024\n2, 2024 2\n,\n2024\r\n0\r\nrest",
+      "\t 11 \v1\f\r\n12\n\n\n1999\n0 5\n",
+      "2 4x 3 1\n",
+      "2,,2024\n",
+      "2 4 4 1 0 9 9\n",
+      "2 4",
+      "2 -",
+      "2",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    std::istringstream alone(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunDialogue(alone, out, err);
+    const auto used = static_cast<std::size_t>(
+        alone.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+    testing_streams::ExpectDialogue(RunDialogue, "1 1\n" + input,
+                                    {header + Answer("Year 1 Month 1 Days 31") +
+                                         out.str().substr(header.size()),
+                                     input.substr(used), status, err.str()});
+  }
+}
+
 TEST(Dialogue, QuotesTheInputAsAUtf8LocaleShowsIt) {
   const auto utf8 = [](std::istream& in, std::ostream& out, std::ostream& err) {
     return RunDialogue(in, out, err, Shown::utf8, false);
@@ -326,10 +363,10 @@ class FillingDevice : public std::streambuf {
   std::string written_;
 };
 
-// Input that comes in the pieces given, one a read: from a pipe, where each
-// read may wait, or from a file, whose buffer tells how many bytes are left,
-// so that no read waits.
-class PieceInput : public std::streambuf {
+// Input that comes in the pieces given, one a read (an sgetn too takes no
+// more than one): from a pipe, where each read may wait, or from a file,
+// whose buffer tells how many bytes are left, so that no read waits.
+class PieceInput : public testing_streams::ReadAtATime {
  public:
   PieceInput(std::vector<std::string> pieces, bool file)
       : pieces_(std::move(pieces)), file_(file) {}

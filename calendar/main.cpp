@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <iostream>
+#include <istream>
 #include <optional>
 #include <span>
 
@@ -12,12 +13,15 @@
 
 #include "io/console_input.h"
 #else
+#include <unistd.h>
+
 #include "io/locale_shown.h"
 #endif
 
 #include "command_line/command_line.h"
 #include "command_line/quoted.h"
 #include "dialogue.h"
+#include "io/file_input.h"
 
 namespace {
 
@@ -54,7 +58,9 @@ Shown ShownHere() {
 #endif
 }
 
-// The dialogue on standard input, wherever it comes from.
+// The dialogue on standard input, wherever it comes from. A pipe or a
+// file is read straight into the room that the dialogue takes its numbers
+// from.
 int Converse(Shown shown) {
 #ifdef _WIN32
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -66,8 +72,20 @@ int Converse(Shown shown) {
   // dialogue takes CR LF as white space and Ctrl+Z as the end of the text,
   // as the C runtime's text mode would.
   _setmode(_fileno(stdin), _O_BINARY);
+  FileInput input_buffer(_fileno(stdin));
+  std::istream in(&input_buffer);
+  if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+    // In binary, with the CR LF line ends that text mode would write
+    // written by the dialogue itself: text mode converts a byte at a time
+    // and makes a system call per KiB.
+    _setmode(_fileno(stdout), _O_BINARY);
+    return RunDialogue(in, std::cout, std::cerr, shown, false, "\r\n");
+  }
+#else
+  FileInput input_buffer(STDIN_FILENO);
+  std::istream in(&input_buffer);
 #endif
-  return RunDialogue(std::cin, std::cout, std::cerr, shown, false);
+  return RunDialogue(in, std::cout, std::cerr, shown, false);
 }
 
 }  // namespace
@@ -76,7 +94,6 @@ int main(int argc, char** argv) {
   // The dialogue flushes before it waits for input; buffered streams that do
   // not flush on their own keep piped input fast.
   std::ios_base::sync_with_stdio(false);
-  std::cin.tie(nullptr);
   const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
   const Shown shown = ShownHere();
   if (const std::optional<int> status = AnswerCommandLine(

@@ -51,6 +51,11 @@ TEST(ReadBoundaries, NoCutInTwoOrThreeChangesTheDialogue) {
        "-2147483649 0\n",
        {prompt, 11, 12, 1,
         "K17: cannot read the month: '-2147483649' is out of range\n"}},
+      {"pairs answered at once",
+       "2 2024\n11,-3 +2 02024\r\n13 -9 0\n",
+       {leap + Answer("Year -3 Month 11 Days -1") + leap +
+            Answer("Year -9 Month 13 Days -1") + prompt,
+        31, 31, 0, ""}},
       {"the largest year",
        "2 +2147483647\n0",
        {Answer("Year 2147483647 Month 2 Days 28") + prompt, 15, 16, 0, ""}},

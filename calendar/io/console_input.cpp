@@ -1,5 +1,6 @@
 #include "io/console_input.h"
 
+#include <algorithm>
 #include <ios>
 #include <system_error>
 
@@ -102,6 +103,17 @@ ReadUnits ReadFromConsole(HANDLE console) {
     const BOOL ok = ReadConsoleW(console, units, room, &got, nullptr);
     return ConsoleRead{ok, got, GetLastError()};
   };
+}
+
+std::streamsize ConsoleInput::xsgetn(char* s, std::streamsize n) {
+  if (gptr() == egptr() &&
+      traits_type::eq_int_type(underflow(), traits_type::eof())) {
+    return 0;
+  }
+  const std::streamsize got = std::min<std::streamsize>(n, egptr() - gptr());
+  std::copy_n(gptr(), got, s);
+  gbump(static_cast<int>(got));
+  return got;
 }
 
 ConsoleInput::int_type ConsoleInput::underflow() {

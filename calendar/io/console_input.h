@@ -60,6 +60,9 @@ class ConsoleInput : public std::streambuf {
 
  protected:
   int_type underflow() override;
+  // What is held, or when nothing is, what one console read brings: an
+  // sgetn never waits for a second line.
+  std::streamsize xsgetn(char* s, std::streamsize n) override;
 
  private:
   ReadUnits read_;

@@ -1,0 +1,283 @@
+#include "conversation.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <ios>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <emmintrin.h>
+
+#include <bit>
+#endif
+
+namespace {
+
+// The most that one read takes, 64 KiB: a copy of the input and of the
+// answers goes as fast in pieces of that size as in larger ones, and this
+// bounds the memory to about 200 KiB whatever the input.
+constexpr std::size_t piece_bytes = std::size_t{1} << 16;
+
+// The room for the answers, written when less than the longest answer
+// with its prompt is left in it: "Year -2147483648 Month -2147483648 Days
+// -1", a line end and "M,Y = ", 52 bytes, and room for the copy of a block
+// of 32 bytes that ends it (longest_answer).
+constexpr std::size_t answer_bytes = std::size_t{1} << 16;
+// The shortest, "Year 1 Month 1 Days 28", a line end and "M,Y = ", takes 29
+// bytes: a room holds marks for at most so many answers, and two more
+// texts.
+constexpr std::size_t most_marks = answer_bytes / 29 + 2;
+
+// The end of an answer, after the year: " Month M Days D", a line end and
+// the next prompt, in a block of 32 bytes for each month and number of
+// days, whose last byte is its length; block 0 holds " Days -1", a line
+// end and the prompt, which follow the month of a pair that names none.
+constexpr std::size_t tail_blocks = std::size_t{13} * 4;
+constexpr std::string_view prompt = "M,Y = ";
+
+// The tail block of month M (1 to 12) with days days (28 to 31), or of a
+// pair that names no month (days -1).
+std::size_t TailBlock(std::int32_t M, int days) {
+  return days < 0 ? 0 : static_cast<std::size_t>(M * 4 + days - 28);
+}
+
+#ifdef _WIN32
+// Standard input is read in binary on Windows, and byte 0x1A (Ctrl+Z) ends
+// the text there, as it does in the C runtime's text mode.
+//
+// The position of the first Ctrl+Z in text, or npos: 16 bytes at a time,
+// since the C runtime's memchr goes a byte at a time.
+std::size_t FindCtrlZ(std::string_view text) {
+  std::size_t at = 0;
+  const __m128i wanted = _mm_set1_epi8(0x1A);
+  for (; text.size() - at >= 16; at += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const auto found = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    if (found != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+  const std::size_t rest = text.substr(at).find('\x1A');
+  return rest == std::string_view::npos ? rest : at + rest;
+}
+
+// Ends the text read at a Ctrl+Z in it.
+void CutAtCtrlZ(Conversation& c) {
+  const std::size_t mark = FindCtrlZ(std::string_view(c.input.data(), c.piece));
+  if (mark != std::string_view::npos) {
+    c.end = mark;
+    c.mark_ends_text = true;
+  }
+}
+// Ends the input at the Ctrl+Z that follows the text, once all of that is
+// used: the Ctrl+Z is used, as the line end after month 0 is.
+void EndAtCtrlZ(Conversation& c) {
+  if (c.at == c.end && c.mark_ends_text) {
+    c.mark_ends_text = false;
+    c.end = ++c.at;
+    c.ended = true;
+    c.ended_by_mark = true;
+  }
+}
+#else
+void CutAtCtrlZ(Conversation& /*c*/) {}
+void EndAtCtrlZ(Conversation& /*c*/) {}
+#endif
+
+// Ends the input where it stood when the text at offset written of the
+// answers' room was made: what was read after it is not used.
+void StopAt(Conversation& c, std::size_t written) {
+  std::size_t used = c.at;
+  for (std::size_t i = c.mark_count; i-- > 0;) {
+    if (c.marks[i].answer <= written) {
+      used = c.marks[i].used;
+      break;
+    }
+  }
+  c.at = used;
+  c.end = used;
+  c.mark_ends_text = false;
+}
+
+// Writes the answers' room to the output, and with flush flushes it. A
+// write that fails ends the dialogue where the input stood when the text
+// that failed was made, as if it had stopped there: no byte is read once
+// the output has failed, and what was read after is not used.
+bool Send(Conversation& c, bool flush) {
+  const auto size = static_cast<std::streamsize>(c.next);
+  const std::streamsize written =
+      c.out->good() ? c.out->rdbuf()->sputn(c.answers.data(), size) : 0;
+  if (written == size && (!flush || c.out->flush())) {
+    c.next = 0;
+    c.mark_count = 0;
+    return true;
+  }
+  // Nothing has been called since the write that failed.
+  const std::string reason = std::strerror(errno);
+  if (written != size) {
+    c.out->setstate(std::ios_base::badbit);
+    StopAt(c, static_cast<std::size_t>(written));
+    c.failure = "write error: " + reason;
+  } else if (c.failure.empty()) {
+    c.failure = "write error: " + reason;
+  }
+  c.next = 0;
+  c.mark_count = 0;
+  c.ended = true;
+  c.write_failed = true;
+  return false;
+}
+
+// Reads a piece into the input's room, after the answers so far are
+// written, and flushed when the read may wait: when the stream buffer
+// holds nothing and the system has nothing waiting. The stream buffers of
+// K17's input (and of the tests) make one read for an sgetn when they
+// hold nothing, into the room given: a terminal hands over one line a
+// read, and a read that brings nothing is the end of the input there.
+void ReadPiece(Conversation& c) {
+  std::streambuf& buf = *c.in->rdbuf();
+  if (!Send(c, buf.in_avail() <= 0)) {
+    return;
+  }
+  std::streamsize got = 0;
+  // A stream buffer reports a read error (a closed standard input, a
+  // folder given as input) by throwing; the dialogue ends there.
+  try {
+    got = buf.sgetn(c.input.data(), static_cast<std::streamsize>(piece_bytes));
+  } catch (const std::ios_base::failure& e) {
+    c.read_failed = true;
+    c.failure = "read error: " + e.code().message();
+  }
+  if (got <= 0) {
+    c.ended = true;
+    return;
+  }
+  c.piece = static_cast<std::size_t>(got);
+  c.at = 0;
+  c.end = c.piece;
+  c.input[c.end] = '\0';  // the end of the text, unless a Ctrl+Z is
+  CutAtCtrlZ(c);
+}
+
+// Leaves a file given as input just past the last byte used: what the
+// stream buffer still holds of the last read is put back there, and the
+// file is sought back by the rest, so that what reads it next goes on from
+// there. On POSIX systems pipes and terminals cannot be sought: the seek
+// fails and changes nothing. On Windows a seek on a pipe succeeds and does
+// no harm, since reads from a pipe ignore the position; a console is never
+// sought (it has a stream buffer of its own).
+void GiveBack(Conversation& c) {
+  std::streambuf& buf = *c.in->rdbuf();
+  std::size_t unused = c.piece - c.at;
+  while (unused > 0 && !std::istream::traits_type::eq_int_type(
+                           buf.sungetc(), std::istream::traits_type::eof())) {
+    --unused;
+  }
+  const std::streampos here =
+      buf.pubseekoff(-static_cast<std::streamoff>(unused), std::ios_base::cur,
+                     std::ios_base::in);
+  if (here != std::streampos(std::streamoff(-1))) {
+    buf.pubseekpos(here, std::ios_base::in);
+  }
+}
+
+// Whether the answers' room has room for an answer, once it has been
+// written when it had not; false when that write failed.
+bool RoomForAnswer(Conversation& c) {
+  return c.answers.size() - c.next >= longest_answer || Send(c, false);
+}
+
+// Notes where the input stands as text is put at the end of the answers.
+void MarkHere(Conversation& c) {
+  c.marks[c.mark_count++] = {static_cast<std::uint32_t>(c.next),
+                             static_cast<std::uint32_t>(c.at)};
+}
+
+}  // namespace
+
+Conversation StartConversation(std::istream& in, std::ostream& out,
+                               std::string_view line_end) {
+  Conversation c;
+  c.in = &in;
+  c.out = &out;
+  c.input.assign(piece_bytes + input_slack, '\0');
+  c.answers.assign(answer_bytes, '\0');
+  c.marks.resize(most_marks);
+  c.line_end = line_end;
+  c.tails.assign(tail_blocks * tail_block, '\0');
+  const auto set_tail = [&c](std::size_t block, const std::string& text) {
+    text.copy(c.tails.data() + block * tail_block, tail_block - 1);
+    c.tails[block * tail_block + tail_block - 1] =
+        static_cast<char>(text.size());
+  };
+  const std::string end = c.line_end + std::string(prompt);
+  set_tail(0, " Days -1" + end);
+  for (std::int32_t M = 1; M <= 12; ++M) {
+    for (int days = 28; days <= 31; ++days) {
+      set_tail(TailBlock(M, days), " Month " + std::to_string(M) + " Days " +
+                                       std::to_string(days) + end);
+    }
+  }
+  Say(c, "K17, Quenlor" + c.line_end + "'0' month for exit" + c.line_end +
+             std::string(prompt));
+  return c;
+}
+
+std::string_view ReadOn(Conversation& c) {
+  if (!c.ended && !c.mark_ends_text) {
+    ReadPiece(c);
+  }
+  EndAtCtrlZ(c);
+  if (c.at == c.end) {
+    return {};
+  }
+  return {c.input.data() + c.at, c.end - c.at};
+}
+
+void Say(Conversation& c, std::string_view text) {
+  if (RoomForAnswer(c)) {
+    MarkHere(c);
+    c.next += text.copy(c.answers.data() + c.next, text.size());
+  }
+}
+
+void SayAnswer(Conversation& c, std::int32_t M, std::int32_t Y, int days) {
+  if (!RoomForAnswer(c)) {
+    return;
+  }
+  MarkHere(c);
+  char* p = c.answers.data() + c.next;
+  p += year_word.copy(p, year_word.size());
+  p = std::to_chars(p, p + 11, Y).ptr;
+  if (days < 0) {
+    p += month_word.copy(p, month_word.size());
+    p = std::to_chars(p, p + 11, M).ptr;
+  }
+  const char* tail = c.tails.data() + TailBlock(M, days) * tail_block;
+  std::memcpy(p, tail, tail_block);
+  p += static_cast<unsigned char>(tail[tail_block - 1]);
+  c.next = static_cast<std::size_t>(p - c.answers.data());
+}
+
+int EndConversation(Conversation& c, std::ostream& err) {
+  if (!c.write_failed) {
+    Send(c, true);
+  }
+  if (!c.read_failed) {
+    GiveBack(c);
+  }
+  if (c.failure.empty()) {
+    return 0;
+  }
+  err << "K17: " << c.failure << '\n' << std::flush;
+  return 1;
+}

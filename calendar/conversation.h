@@ -1,0 +1,115 @@
+#pragma once
+
+// Where K17's dialogue stands between its rules: the input, read a piece at
+// a time into a room of its own, from which the rules take the numbers, and
+// the answers, formed in a room of their own and written a piece at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the input stood when text was put in the answers' room: the text's
+// offset there, and how much of the input's room had been used.
+struct Mark {
+  std::uint32_t answer;
+  std::uint32_t used;
+};
+
+struct Conversation {
+  std::istream* in = nullptr;
+  std::ostream* out = nullptr;
+  std::string input;      // the room that a read fills
+  std::size_t at = 0;     // the next byte of it not used
+  std::size_t end = 0;    // the end of the text read, followed by a byte that
+                          // is neither white space nor a digit
+  std::size_t piece = 0;  // the bytes of the last read
+  bool mark_ends_text = false;  // a Ctrl+Z follows the text (Windows)
+  bool ended = false;  // its end, a Ctrl+Z, a read error or a failed write
+  bool ended_by_mark = false;  // a Ctrl+Z has ended the text
+  bool read_failed = false;
+  bool write_failed = false;
+  std::string answers;      // the room that the answers are formed in
+  std::size_t next = 0;     // where the next text goes in it
+  std::vector<Mark> marks;  // one for each text put in the answers' room
+  std::size_t mark_count = 0;
+  std::string line_end;
+  std::string tails;    // " Month M Days D", line end, prompt (see SayAnswer)
+  std::string kept;     // what a message shows of a word read over two reads
+  std::string failure;  // why the dialogue could not go on
+};
+
+// The conversation before anything is read, the banner, the hint and the
+// first prompt in the answers' room; every line written ends with line_end.
+Conversation StartConversation(std::istream& in, std::ostream& out,
+                               std::string_view line_end);
+
+// The bytes of the input's room past the most that a read takes, so that
+// eight bytes can be read from any byte of the text.
+inline constexpr std::size_t input_slack = 16;
+
+// Reads the next piece of input, after the answers so far are written
+// (and flushed when the read may wait); empty once the input has ended or
+// could not be read, or the output failed.
+std::string_view ReadOn(Conversation& c);
+
+// The input from the next byte not used on, read on when all of it has
+// been used.
+inline std::string_view Rest(Conversation& c) {
+  if (c.at != c.end) {
+    return {c.input.data() + c.at, c.end - c.at};
+  }
+  return ReadOn(c);
+}
+
+// Uses the next n bytes of the input.
+inline void Take(Conversation& c, std::size_t n) { c.at += n; }
+
+// Puts text in the answers' room, made where the input stands now.
+void Say(Conversation& c, std::string_view text);
+
+// Puts in the answers' room the answer to month M of year Y, which has
+// days days (-1 for none), and the next prompt.
+void SayAnswer(Conversation& c, std::int32_t M, std::int32_t Y, int days);
+
+// The room of an answer with its prompt, at most; and the blocks of what
+// ends one, " Month M Days D", a line end and the next prompt, each of 32
+// bytes, whose last byte is its length (see StartConversation).
+inline constexpr std::size_t longest_answer = 80;
+inline constexpr std::size_t tail_block = 32;
+inline constexpr std::string_view year_word = "Year ";
+inline constexpr std::string_view month_word = " Month ";
+
+// The same with the numbers as read, as year_text and month_text give
+// them (at most 11 bytes each, and 16 readable there); the month's text
+// is used only where days is -1 (see StartConversation).
+inline void SayAnswerAsRead(Conversation& c, std::int32_t M, int days,
+                            std::string_view year_text,
+                            std::string_view month_text) {
+  c.marks[c.mark_count++] = {static_cast<std::uint32_t>(c.next),
+                             static_cast<std::uint32_t>(c.at)};
+  char* p = c.answers.data() + c.next;
+  p += year_word.copy(p, year_word.size());
+  std::memcpy(p, year_text.data(), 16);
+  p += year_text.size();
+  std::size_t block = 0;
+  if (days < 0) {
+    p += month_word.copy(p, month_word.size());
+    std::memcpy(p, month_text.data(), 16);
+    p += month_text.size();
+  } else {
+    block = static_cast<std::size_t>(M * 4 + days - 28);
+  }
+  const char* const tail = c.tails.data() + block * tail_block;
+  std::memcpy(p, tail, tail_block);
+  p += static_cast<unsigned char>(tail[tail_block - 1]);
+  c.next = static_cast<std::size_t>(p - c.answers.data());
+}
+
+// The end: the answers written and flushed, a file given back just past
+// the last byte used, and the exit status, with the failure said on err.
+int EndConversation(Conversation& c, std::ostream& err);
