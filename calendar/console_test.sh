@@ -67,6 +67,7 @@ done <<EOF
 no variable at all||$may
 LANG, UTF-8|LANG=C.UTF-8|$shown_may
 LANG, not installed, past an empty LC_ALL and LC_CTYPE|LC_ALL= LC_CTYPE= LANG=ru_RU.UTF-8|$shown_may
+LANG, not installed, its encoding spelled utf_8|LANG=ru_RU.utf_8|$shown_may
 LC_CTYPE, a name without a dot, before LANG|LC_CTYPE=ru_RU LANG=ru_RU.UTF-8|$may
 LC_ALL, not installed, with a modifier, before LANG|LC_ALL=sr_RS.utf8@latin LANG=C|$shown_may
 LANG in KOI8-R, not installed|LANG=ru_RU.KOI8-R|$may

@@ -111,7 +111,7 @@ fi
 # escaped (\\ is one backslash in what is expected). On Windows the
 # command line comes in the ANSI code page, which Wine makes of the locale.
 if [ "$windows" = no ]; then
-  for locale in C.UTF-8 ru_RU.UTF-8; do
+  for locale in C.UTF-8 ru_RU.UTF-8 ru_RU.utf_8; do
     in_locale "$locale" check_arguments "a Cyrillic option in $locale" "" 2 \
       "P26: unrecognized option '--привет'; try 'P26 --help'\n" --привет
   done
