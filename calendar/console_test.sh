@@ -120,7 +120,7 @@ check_arguments "an argument given to --help" "" 2 \
 check_arguments "an argument with '=' in it given to --help" "" 2 \
   "K17: option '--help' doesn't allow an argument; try 'K17 --help'\n" --help=a=b
 check_arguments "a file name" "" 2 \
-  "K17: unexpected argument 'pairs.txt'; try 'K17 --help'\n" pairs.txt
+  "K17: unexpected argument 'pairs.txt'; K17 reads standard input only (K17 < FILE); try 'K17 --help'\n" pairs.txt
 if [ "$windows" = yes ]; then
   check_arguments "/?" "$usage" 0 "" '/?'
 fi

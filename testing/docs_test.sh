@@ -43,7 +43,10 @@ shortenings() {
   done
 }
 help_shortenings=$(shortenings "$help")
-page_options=$(section OPTIONS | grep -oE '^ +--[a-z]+' | tr -d ' ' | sort -u)
+# The page's options are the tags of its OPTIONS section, each the first
+# word of a paragraph; a word of the text may begin a line too.
+page_options=$(section OPTIONS |
+  awk -v blank=1 'blank && /^ +--[a-z]+( |$)/ { print $1 } { blank = ($0 == "") }' | sort -u)
 page_shortenings=$(shortenings "$(section OPTIONS)")
 readme_options=$(grep -oE -- '`--[a-z]+`' <<<"$arguments" | tr -d '`' | grep -vx -- -- |
   grep -vxF -e "$(shortenings "$arguments")" | sort -u)
