@@ -67,6 +67,7 @@ done <<EOF
 no variable at all||$may
 LANG, UTF-8|LANG=C.UTF-8|$shown_may
 LANG, not installed, past an empty LC_ALL and LC_CTYPE|LC_ALL= LC_CTYPE= LANG=ru_RU.UTF-8|$shown_may
+LANG, not installed, its encoding spelled utf_8|LANG=ru_RU.utf_8|$shown_may
 LC_CTYPE, a name without a dot, before LANG|LC_CTYPE=ru_RU LANG=ru_RU.UTF-8|$may
 LC_ALL, not installed, with a modifier, before LANG|LC_ALL=sr_RS.utf8@latin LANG=C|$shown_may
 LANG in KOI8-R, not installed|LANG=ru_RU.KOI8-R|$may
@@ -119,7 +120,7 @@ check_arguments "an argument given to --help" "" 2 \
 check_arguments "an argument with '=' in it given to --help" "" 2 \
   "K17: option '--help' doesn't allow an argument; try 'K17 --help'\n" --help=a=b
 check_arguments "a file name" "" 2 \
-  "K17: unexpected argument 'pairs.txt'; try 'K17 --help'\n" pairs.txt
+  "K17: unexpected argument 'pairs.txt'; K17 reads standard input only (K17 < FILE); try 'K17 --help'\n" pairs.txt
 if [ "$windows" = yes ]; then
   check_arguments "/?" "$usage" 0 "" '/?'
 fi

@@ -99,19 +99,19 @@ check_arguments "an option with letters after its name" "" 2 \
 check_arguments "an argument given to --version" "" 2 \
   "P26: option '--version' doesn't allow an argument; try 'P26 --help'\n" --vers=1
 check_arguments "a file name" "" 2 \
-  "P26: unexpected argument 'file.txt'; try 'P26 --help'\n" file.txt
+  "P26: unexpected argument 'file.txt'; P26 reads standard input only (P26 < FILE); try 'P26 --help'\n" file.txt
 if [ "$windows" = yes ]; then
   check_arguments "/?" "$usage" 0 "" '/?'
 else
   check_arguments "/? is a file name" "" 2 \
-    "P26: unexpected argument '/?'; try 'P26 --help'\n" '/?'
+    "P26: unexpected argument '/?'; P26 reads standard input only (P26 < FILE); try 'P26 --help'\n" '/?'
 fi
 # An argument in a UTF-8 locale, named as set or only by its name (not
 # installed here), is quoted as it shows; in the C locale its bytes are
 # escaped (\\ is one backslash in what is expected). On Windows the
 # command line comes in the ANSI code page, which Wine makes of the locale.
 if [ "$windows" = no ]; then
-  for locale in C.UTF-8 ru_RU.UTF-8; do
+  for locale in C.UTF-8 ru_RU.UTF-8 ru_RU.utf_8; do
     in_locale "$locale" check_arguments "a Cyrillic option in $locale" "" 2 \
       "P26: unrecognized option '--привет'; try 'P26 --help'\n" --привет
   done

@@ -102,6 +102,10 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
   EXPECT_EQ(slash.out, windows ? help : "");
 
   const std::string try_help = "; try '" + program + " --help'\n";
+  // A word that is no option, most often a file's name, is also told where
+  // the input comes from.
+  const std::string input_only =
+      "; " + program + " reads standard input only (" + program + " < FILE)";
   struct Refused {
     std::vector<std::string> words;
     std::string what;
@@ -115,11 +119,11 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"--versions"}, "unrecognized option '--versions'"},
       {{"---help"}, "unrecognized option '---help'"},
       {{"-help"}, "unrecognized option '-help'"},
-      {{"file.txt"}, "unexpected argument 'file.txt'"},
-      {{"a", "b"}, "unexpected argument 'a'"},
-      {{"-"}, "unexpected argument '-'"},
-      {{""}, "unexpected argument ''"},
-      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"file.txt"}, "unexpected argument 'file.txt'" + input_only},
+      {{"a", "b"}, "unexpected argument 'a'" + input_only},
+      {{"-"}, "unexpected argument '-'" + input_only},
+      {{""}, "unexpected argument ''" + input_only},
+      {{"--", "--help"}, "unexpected argument '--help'" + input_only},
       {{"--x\x1B[2J'"}, R"(unrecognized option '--x\x1B[2J\x27')"},
   };
   // Each refused with status 2, nothing written, and the problem said.
@@ -161,9 +165,9 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
       {{"--="}, "ambiguous option '--='"},
       {{"--=help"}, "ambiguous option '--=help'"},
       {{"--==help"}, "ambiguous option '--==help'"},
-      {{"="}, "unexpected argument '='"},
-      {{"a=b", "--"}, "unexpected argument 'a=b'"},
-      {{"--", "--help=x"}, "unexpected argument '--help=x'"},
+      {{"="}, "unexpected argument '='" + input_only},
+      {{"a=b", "--"}, "unexpected argument 'a=b'" + input_only},
+      {{"--", "--help=x"}, "unexpected argument '--help=x'" + input_only},
   };
   for (const Refused& c : with_equals) {
     expect_refused(c, Shown::ascii);
@@ -175,7 +179,7 @@ inline void ExpectAnswers(Answer answer, const std::string& program,
   // could act on the terminal or reorder what it shows.
   const Refused refused_in_utf8[] = {
       {{"--привет"}, "unrecognized option '--привет'"},
-      {{"файл.txt"}, "unexpected argument 'файл.txt'"},
+      {{"файл.txt"}, "unexpected argument 'файл.txt'" + input_only},
       {{"--x\u202E\x1B"}, R"(unrecognized option '--x\xE2\x80\xAE\x1B')"},
   };
   for (const Refused& c : refused_in_utf8) {

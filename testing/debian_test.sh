@@ -29,7 +29,7 @@ check() {  # check WHAT COMMAND...: the command must succeed
 
 {
   cmake --preset "$preset" -S "$source_dir" -B "$work/build" &&
-    cmake --build "$work/build" -j 4 &&
+    cmake --build "$work/build" &&
     cpack --config "$work/build/CPackConfig.cmake" -B "$work/out"
 } >"$work/log" 2>&1 || { cat "$work/log"; echo "FAILED: the package could not be made"; exit 1; }
 package=$work/out/$deb

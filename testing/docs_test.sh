@@ -2,8 +2,10 @@
 # must agree: the options that each lists, the shortened options that each
 # shows (which must answer as the options they stand for), the exit
 # statuses that each explains, and the environment variables that the page
-# has.
-# Usage: bash docs_test.sh README PROGRAM PAGE
+# has. For P26, given the signs that it counts, spaced, and the names of
+# all its paths, the README must also give its signs, its paths and its
+# hint as the program has them.
+# Usage: bash docs_test.sh README PROGRAM PAGE [SIGNS PATHS]
 set -u
 readme=$1 program=$2 page=$3
 name=$(basename "$program")
@@ -43,7 +45,10 @@ shortenings() {
   done
 }
 help_shortenings=$(shortenings "$help")
-page_options=$(section OPTIONS | grep -oE '^ +--[a-z]+' | tr -d ' ' | sort -u)
+# The page's options are the tags of its OPTIONS section, each the first
+# word of a paragraph; a word of the text may begin a line too.
+page_options=$(section OPTIONS |
+  awk -v blank=1 'blank && /^ +--[a-z]+( |$)/ { print $1 } { blank = ($0 == "") }' | sort -u)
 page_shortenings=$(shortenings "$(section OPTIONS)")
 readme_options=$(grep -oE -- '`--[a-z]+`' <<<"$arguments" | tr -d '`' | grep -vx -- -- |
   grep -vxF -e "$(shortenings "$arguments")" | sort -u)
@@ -80,5 +85,28 @@ if [ -n "$page_variables" ]; then
   readme_variables=$(grep -oE "\`$variable\`" <<<"$arguments" | tr -d '`' | sort -u)
   agree "the environment variables of --help and the manual page" "$help_variables" "$page_variables"
   agree "the environment variables of --help and the README" "$help_variables" "$readme_variables"
+fi
+
+# P26's own texts, which the README spells out: the signs, in backquotes,
+# the paths named in its paragraph on them, and the hint, which the program
+# writes in Windows-1251 on a pipe.
+if [ $# -ge 5 ]; then
+  signs=$4 paths=$5
+  if grep -qF -- "\`$signs\`" "$readme"; then
+    echo "ok: $name: the README's signs"
+  else
+    echo "FAILED: $name: the README does not give the signs as \`$signs\`"
+    failed=1
+  fi
+  readme_paths=$(awk '/^P26 counts by the fastest of its paths/ { on = 1 } on && /^$/ { exit } on' "$readme" |
+    grep -oE '`[a-z][a-z0-9]*`' | tr -d '`' | sort -u)
+  agree "the paths of the path list and the README" "$(tr ' ' '\n' <<<"$paths" | sort -u)" "$readme_paths"
+  hint=$("$program" </dev/null | head -n 1 | iconv -f WINDOWS-1251 -t UTF-8)
+  if [ -n "$hint" ] && grep -qF -- "hint reads \`$hint\`" "$readme"; then
+    echo "ok: $name: the README's hint"
+  else
+    echo "FAILED: $name: the README does not give the hint as \`$hint\`"
+    failed=1
+  fi
 fi
 exit "$failed"

@@ -9,15 +9,15 @@
 # build/fuzz/artifacts. It says what it does as it goes: the build, then
 # how many targets it runs and for how long, then each target's runs.
 #
-# It needs CMake, clang with libFuzzer and the sanitizers' runtimes, and
-# the 32-bit libraries for fuzz-x86:
-#   apt-get install build-essential cmake clang libclang-rt-14-dev g++-multilib libsimde-dev
+# It needs CMake and Ninja, clang with libFuzzer and the sanitizers'
+# runtimes, and the 32-bit libraries for fuzz-x86:
+#   apt-get install build-essential cmake ninja-build clang libclang-rt-14-dev g++-multilib libsimde-dev
 #
 # Usage: bash testing/fuzz.sh [SECONDS]   (60 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-packages="build-essential cmake clang libclang-rt-14-dev g++-multilib libsimde-dev"
+packages="build-essential cmake ninja-build clang libclang-rt-14-dev g++-multilib libsimde-dev"
 
 # progress TEXT: what the run does now, after the minutes and seconds since
 # it began.

@@ -167,8 +167,11 @@ std::optional<int> AnswerCommandLine(std::span<char* const> args,
     }
     return AnswerOption(a, out, err, shown);
   }
+  // A word that is no option is most likely a file meant as the input,
+  // which comes on standard input alone.
   if (operand != nullptr) {
-    return UsageError(err, "unexpected argument " + Quoted(operand, shown));
+    return UsageError(err, "unexpected argument " + Quoted(operand, shown) +
+                               "; K17 reads standard input only (K17 < FILE)");
   }
   return std::nullopt;
 }

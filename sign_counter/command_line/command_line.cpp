@@ -216,8 +216,11 @@ std::optional<int> AnswerCommandLine(std::span<char* const> args,
     }
     return AnswerOption(a, out, err, shown);
   }
+  // A word that is no option is most likely a file meant as the input,
+  // which comes on standard input alone.
   if (operand != nullptr) {
-    return UsageError(err, "unexpected argument " + Quoted(operand, shown));
+    return UsageError(err, "unexpected argument " + Quoted(operand, shown) +
+                               "; P26 reads standard input only (P26 < FILE)");
   }
   return std::nullopt;
 }

@@ -16,7 +16,9 @@
 // 2 for any other argument, an option given one (--help=x) among them, a
 // usage error said in one line on err; 1 when the answer could not be
 // written, also said on err. A usage error quotes
-// the argument as shown allows (see Quoted).
+// the argument as shown allows (see Quoted); for a word that is no option,
+// most often the name of a file meant as the input, it also says that
+// the input comes on standard input only.
 std::optional<int> AnswerCommandLine(std::span<char* const> args,
                                      std::ostream& out, std::ostream& err,
                                      Shown shown);

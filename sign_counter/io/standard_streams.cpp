@@ -125,7 +125,9 @@ std::string HintForTerminal() {
   if (codeset.empty()) {
     return hint;
   }
-  const iconv_t convert = iconv_open(codeset.c_str(), "CP1251");
+  // iconv knows UTF-8 by fewer spellings than IsUtf8 takes ("utf_8").
+  const iconv_t convert =
+      iconv_open(IsUtf8(codeset) ? "UTF-8" : codeset.c_str(), "CP1251");
   // iconv_open's failure is (iconv_t)-1.
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (convert == reinterpret_cast<iconv_t>(-1)) {

@@ -69,6 +69,7 @@ TEST(Terminal, TakesTheEncodingFromALocaleNamedButNotInstalled) {
       {"a, b.", 2}, {"", 0}};
   ExpectTypedLines({{"LANG", "ru_RU.UTF-8"}}, hint_utf8, lines);
   ExpectTypedLines({{"LANG", "uk_UA.UTF-8"}}, hint_utf8, lines);
+  ExpectTypedLines({{"LANG", "ru_RU.utf_8"}}, hint_utf8, lines);
   ExpectTypedLines({{"LC_ALL", "ru_RU.KOI8-R"}, {"LANG", "ru_RU.UTF-8"}},
                    hint_koi8_r, lines);
   ExpectTypedLines(
