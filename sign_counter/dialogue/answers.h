@@ -12,6 +12,11 @@
 #include <cstring>
 #include <string_view>
 
+// The prompt, written before every line that P26 reads: after the hint,
+// and after each answer but the last. The short answers, the answers
+// written digit by digit and the dialogue's start all take it from here.
+inline constexpr char prompt = '>';
+
 // Where the answers stand while a read's text is answered.
 struct AnswerState {
   char* next_answer = nullptr;  // where the next answer goes
@@ -55,7 +60,7 @@ constexpr ShortAnswers ShortAnswersFor(std::size_t line_end_size) {
       bytes.at(size++) = '\r';
     }
     bytes.at(size++) = '\n';
-    bytes.at(size++) = '>';
+    bytes.at(size++) = prompt;
     bytes.back() = static_cast<char>(size);
     answers.at(count) = std::bit_cast<std::uint64_t>(bytes);
   }

@@ -154,7 +154,7 @@ Conversation Start(Path path, std::string_view hint,
   c.state = StartAnswers(line_end, c.answers.data());
   char* p = c.answers.data() + hint.copy(c.answers.data(), hint.size());
   p += line_end.copy(p, line_end.size());
-  *p++ = '>';
+  *p++ = prompt;
   c.state.next_answer = p;
   return c;
 }
