@@ -25,16 +25,6 @@ namespace {
 // bounds the memory to about 200 KiB whatever the input.
 constexpr std::size_t piece_bytes = std::size_t{1} << 16;
 
-// The room for the answers, written when less than the longest answer
-// with its prompt is left in it: "Year -2147483648 Month -2147483648 Days
-// -1", a line end and "M,Y = ", 52 bytes, and room for the copy of a block
-// of 32 bytes that ends it (longest_answer).
-constexpr std::size_t answer_bytes = std::size_t{1} << 16;
-// The shortest, "Year 1 Month 1 Days 28", a line end and "M,Y = ", takes 29
-// bytes: a room holds marks for at most so many answers, and two more
-// texts.
-constexpr std::size_t most_marks = answer_bytes / 29 + 2;
-
 // The end of an answer, after the year: " Month M Days D", a line end and
 // the next prompt, in a block of 32 bytes for each month and number of
 // days, whose last byte is its length; block 0 holds " Days -1", a line
@@ -211,7 +201,6 @@ Conversation StartConversation(std::istream& in, std::ostream& out,
   c.out = &out;
   c.input.assign(piece_bytes + input_slack, '\0');
   c.answers.assign(answer_bytes, '\0');
-  c.marks.resize(most_marks);
   c.line_end = line_end;
   c.tails.assign(tail_blocks * tail_block, '\0');
   const auto set_tail = [&c](std::size_t block, const std::string& text) {

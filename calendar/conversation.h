@@ -4,6 +4,7 @@
 // a time into a room of its own, from which the rules take the numbers, and
 // the answers, formed in a room of their own and written a piece at a time.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +12,16 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
+
+// The room for the answers, written when less than the longest answer
+// with its prompt is left in it: "Year -2147483648 Month -2147483648 Days
+// -1", a line end and "M,Y = ", 52 bytes, and room for the copy of a block
+// of 32 bytes that ends it (longest_answer).
+inline constexpr std::size_t answer_bytes = std::size_t{1} << 16;
+// The shortest, "Year 1 Month 1 Days 28", a line end and "M,Y = ", takes 29
+// bytes: a room holds marks for at most so many answers, and two more
+// texts.
+inline constexpr std::size_t most_marks = answer_bytes / 29 + 2;
 
 // Where the input stood when text was put in the answers' room: the text's
 // offset there, and how much of the input's room had been used.
@@ -33,9 +43,10 @@ struct Conversation {
   bool ended_by_mark = false;  // a Ctrl+Z has ended the text
   bool read_failed = false;
   bool write_failed = false;
-  std::string answers;      // the room that the answers are formed in
-  std::size_t next = 0;     // where the next text goes in it
-  std::vector<Mark> marks;  // one for each text put in the answers' room
+  std::string answers;   // the room that the answers are formed in
+  std::size_t next = 0;  // where the next text goes in it
+  std::array<Mark, most_marks> marks{};  // one for each text put in the
+                                         // answers' room
   std::size_t mark_count = 0;
   std::string line_end;
   std::string tails;    // " Month M Days D", line end, prompt (see SayAnswer)
