@@ -124,10 +124,14 @@ The figures are printed beside their targets, not judged: where one is marked "w
 "OVER" its target, that is for the reader, and the run's status never depends on it. It
 fails only when a program cannot run or answers otherwise than awk.
 EOF
-# The processor, whose features decide which of P26's paths run here.
-processor=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
-features=$(sed -n 's/^flags[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1 | tr ' ' '\n' |
-  grep -x -E 'sse2|ssse3|popcnt|avx2|bmi1|abm|avx512f|avx512bw|avx512_vbmi2' | tr '\n' ' ')
+# The processor, whose features decide which of P26's paths run here. Each
+# sed quits at its first match, so that no pipe closes while it still writes
+# (under pipefail, a SIGPIPE there would end the run); the first core's flags
+# speak for all, and a processor with none of these features gives none.
+processor=$(sed -n '/^model name[[:space:]]*: /{s///p;q;}' /proc/cpuinfo 2>/dev/null || true)
+features=$(sed -n '/^flags[[:space:]]*: /{s///p;q;}' /proc/cpuinfo 2>/dev/null || true)
+features=$(tr ' ' '\n' <<<"$features" |
+  grep -x -E 'sse2|ssse3|popcnt|avx2|bmi1|abm|avx512f|avx512bw|avx512_vbmi2' | tr '\n' ' ' || true)
 echo "processor: ${processor:-$(uname -m)}, $(nproc) cores; features for P26's paths: ${features:-none}"
 if [ -n "$windows_build" ]; then
   # One Wine server for all the runs, so that none of them pays for its start.
