@@ -180,12 +180,6 @@ void GiveBack(Conversation& c) {
   }
 }
 
-// Whether the answers' room has room for an answer, once it has been
-// written when it had not; false when that write failed.
-bool RoomForAnswer(Conversation& c) {
-  return c.answers.size() - c.next >= longest_answer || Send(c, false);
-}
-
 // Notes where the input stands as text is put at the end of the answers.
 void MarkHere(Conversation& c) {
   c.marks[c.mark_count++] = {static_cast<std::uint32_t>(c.next),
@@ -193,6 +187,10 @@ void MarkHere(Conversation& c) {
 }
 
 }  // namespace
+
+bool MakeRoom(Conversation& c) {
+  return c.answers.size() - c.next >= longest_answer || Send(c, false);
+}
 
 Conversation StartConversation(std::istream& in, std::ostream& out,
                                std::string_view line_end) {
@@ -233,14 +231,14 @@ std::string_view ReadOn(Conversation& c) {
 }
 
 void Say(Conversation& c, std::string_view text) {
-  if (RoomForAnswer(c)) {
+  if (MakeRoom(c)) {
     MarkHere(c);
     c.next += text.copy(c.answers.data() + c.next, text.size());
   }
 }
 
 void SayAnswer(Conversation& c, std::int32_t M, std::int32_t Y, int days) {
-  if (!RoomForAnswer(c)) {
+  if (!MakeRoom(c)) {
     return;
   }
   MarkHere(c);

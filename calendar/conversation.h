@@ -60,7 +60,7 @@ Conversation StartConversation(std::istream& in, std::ostream& out,
                                std::string_view line_end);
 
 // The bytes of the input's room past the most that a read takes, so that
-// eight bytes can be read from any byte of the text.
+// 16 bytes can be read from any byte of the text.
 inline constexpr std::size_t input_slack = 16;
 
 // Reads the next piece of input, after the answers so far are written
@@ -95,31 +95,9 @@ inline constexpr std::size_t tail_block = 32;
 inline constexpr std::string_view year_word = "Year ";
 inline constexpr std::string_view month_word = " Month ";
 
-// The same with the numbers as read, as year_text and month_text give
-// them (at most 11 bytes each, and 16 readable there); the month's text
-// is used only where days is -1 (see StartConversation).
-inline void SayAnswerAsRead(Conversation& c, std::int32_t M, int days,
-                            std::string_view year_text,
-                            std::string_view month_text) {
-  c.marks[c.mark_count++] = {static_cast<std::uint32_t>(c.next),
-                             static_cast<std::uint32_t>(c.at)};
-  char* p = c.answers.data() + c.next;
-  p += year_word.copy(p, year_word.size());
-  std::memcpy(p, year_text.data(), 16);
-  p += year_text.size();
-  std::size_t block = 0;
-  if (days < 0) {
-    p += month_word.copy(p, month_word.size());
-    std::memcpy(p, month_text.data(), 16);
-    p += month_text.size();
-  } else {
-    block = static_cast<std::size_t>(M * 4 + days - 28);
-  }
-  const char* const tail = c.tails.data() + block * tail_block;
-  std::memcpy(p, tail, tail_block);
-  p += static_cast<unsigned char>(tail[tail_block - 1]);
-  c.next = static_cast<std::size_t>(p - c.answers.data());
-}
+// Whether the answers' room has room for an answer, once it has been
+// written when it had not; false when that write failed.
+bool MakeRoom(Conversation& c);
 
 // The end: the answers written and flushed, a file given back just past
 // the last byte used, and the exit status, with the failure said on err.
