@@ -273,6 +273,10 @@ TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
        "2 4\n\x1A"
        "3 5\n",
        leap + Answer(""), "3 5\n"},
+      {"right after a year, with blanks after it",
+       "2 4\x1A"
+       "  3 5\n",
+       leap + Answer(""), "  3 5\n"},
   });
   ExpectFailures({
       {"after a month", "2\x1A 4\n", prompt, " 4\n",

@@ -79,10 +79,10 @@ struct ByteKinds {
 
 // The first byte at or after at that is not of the kind a mask gives.
 // Every bit past the window is clear in a mask, so a search ends at the
-// window's end at the latest.
+// window's end at the latest, and never counts the zeros of 0.
 [[gnu::always_inline]] inline std::uint32_t FirstNotOf(std::uint32_t kind,
                                                        std::uint32_t at) {
-  return at + static_cast<std::uint32_t>(std::countr_zero(~kind >> at));
+  return at + static_cast<std::uint32_t>(__builtin_ctz(~kind >> at));
 }
 
 // 1 where byte at is of the kind a mask gives, else 0.
@@ -101,71 +101,98 @@ struct Pair {
   std::uint32_t year;
   std::uint32_t year_digits;
   std::uint32_t year_end;
+  std::uint32_t commas;  // those before the year: between the two, in a pair
 };
 
-// The pair that the window shows, read as the rules read one: white space,
-// a month (an optional minus, digits), white space, one comma at most, white
-// space, a year. Whether it is one is for IsPlain to say.
+// The pair that the window shows, where the rules would read one: white
+// space, a month (its first byte, then digits), white space and commas, a
+// year (its first byte, then digits). Each part is found from the end of the
+// one before in one step, so that a pair takes few steps one after another;
+// whether it is a pair at all is for IsPlain to say.
 [[gnu::always_inline]] inline Pair PairIn(const ByteKinds& kinds) {
   Pair pair{};
   pair.month = FirstNotOf(kinds.space, 0);
+  pair.month_end = FirstNotOf(kinds.digit, pair.month + 1);
+  pair.year = FirstNotOf(kinds.space | kinds.comma, pair.month_end);
+  pair.year_end = FirstNotOf(kinds.digit, pair.year + 1);
   pair.month_digits = pair.month + BitAt(kinds.minus, pair.month);
-  pair.month_end = FirstNotOf(kinds.digit, pair.month_digits);
-  const std::uint32_t after = FirstNotOf(kinds.space, pair.month_end);
-  pair.year = FirstNotOf(kinds.space, after + BitAt(kinds.comma, after));
   pair.year_digits = pair.year + BitAt(kinds.minus, pair.year);
-  pair.year_end = FirstNotOf(kinds.digit, pair.year_digits);
+  pair.commas = kinds.comma & ((1U << pair.year) - 1);
   return pair;
 }
 
 // Whether digits, ten of them, give a number that fits in 32 bits, with a
-// minus before them where negative.
+// minus before them where negative: whether they come at most to the
+// largest, digit by digit.
 bool FitsTen(const char* digits, bool negative) {
-  return std::string_view(digits, 10) <=
-         (negative ? std::string_view("2147483648") : "2147483647");
+  const std::string_view largest = negative ? "2147483648" : "2147483647";
+  for (std::size_t i = 0; i < largest.size(); ++i) {
+    if (digits[i] != largest[i]) {
+      return digits[i] < largest[i];
+    }
+  }
+  return true;
 }
 
-// Whether the pair at p is a plain one, with each number written as the
-// answer writes it: no zero before its first digit, and so neither is 0,
-// and one to ten digits that fit; and the byte after the year in the
-// window and in the text, of which left bytes remain.
-[[gnu::always_inline]] inline bool IsPlain(const char* p, const Pair& pair,
-                                           std::size_t left) {
-  const std::uint32_t month_digits = pair.month_end - pair.month_digits;
-  const std::uint32_t year_digits = pair.year_end - pair.year_digits;
-  const bool plain = month_digits - 1 < 10 && year_digits - 1 < 10 &&
-                     p[pair.month_digits] != '0' &&
-                     p[pair.year_digits] != '0' && pair.year_end < window &&
-                     pair.year_end < left;
-  if (!plain || (month_digits < 10 && year_digits < 10)) {
-    return plain;
-  }
-  return (month_digits < 10 ||
+// Whether a number's first digit is 1 to 9: a digit, and no zero before
+// the number's first digit.
+[[gnu::always_inline]] inline bool OneToNine(char c) {
+  return static_cast<unsigned char>(c - '1') < 9;
+}
+
+// Whether the pair at p is a plain one but for the size of its numbers: a
+// month and a year, each a minus or not and one to most digits, the first
+// not 0, so that each is written as the answer writes it; one comma at most
+// between them; and the byte after the year in the window and in the text,
+// of which left bytes remain.
+[[gnu::always_inline]] inline bool IsPlainUpTo(std::uint32_t most,
+                                               const char* p, const Pair& pair,
+                                               std::size_t left) {
+  return pair.month_end - pair.month_digits - 1 < most &&
+         pair.year_end - pair.year_digits - 1 < most &&
+         OneToNine(p[pair.month_digits]) && OneToNine(p[pair.year_digits]) &&
+         (pair.commas & (pair.commas - 1)) == 0 && pair.year_end < window &&
+         pair.year_end < left;
+}
+
+// Whether the pair at p is a plain one: as above, with numbers of up to ten
+// digits that fit.
+bool IsPlain(const char* p, const Pair& pair, std::size_t left) {
+  constexpr std::uint32_t ten = 10;
+  return IsPlainUpTo(ten, p, pair, left) &&
+         (pair.month_end - pair.month_digits < ten ||
           FitsTen(p + pair.month_digits, pair.month != pair.month_digits)) &&
-         (year_digits < 10 ||
+         (pair.year_end - pair.year_digits < ten ||
           FitsTen(p + pair.year_digits, pair.year != pair.year_digits));
 }
 
-// The tail block of each month (see StartConversation), for its common
-// year; 0 serves a number that names no month.
-inline constexpr std::array<std::uint8_t, 13> month_tails = [] {
-  std::array<std::uint8_t, 13> tails{};
-  for (std::size_t M = 1; M <= 12; ++M) {
-    tails[M] = static_cast<std::uint8_t>(M * 4 + MD[M] - 28);
+// A month's first two bytes, its digits or its first digit and the byte
+// after it, told apart by their low five bits: 16 to 25 for a digit, 0 to
+// 13 for the bytes that may follow a month's digits in a pair (white space,
+// a comma, a minus).
+constexpr std::size_t MonthKey(const char* text) {
+  return (static_cast<std::size_t>(text[0] & 0x1F) << 5) |
+         static_cast<std::size_t>(text[1] & 0x1F);
+}
+
+// The tail block of each month by its key, for its common year; 0 for the
+// keys of the texts that name no month.
+inline constexpr std::array<std::uint8_t, 1024> month_tails = [] {
+  std::array<std::uint8_t, 1024> tails{};
+  for (int M = 1; M <= 12; ++M) {
+    const auto tail = static_cast<std::uint8_t>(DaysTail(MD[M]));
+    if (M >= 10) {
+      const std::array<char, 2> text = {'1', static_cast<char>('0' + M - 10)};
+      tails[MonthKey(text.data())] = tail;
+      continue;
+    }
+    for (const char after : std::string_view(" \t\n\v\f\r,-")) {
+      const std::array<char, 2> text = {static_cast<char>('0' + M), after};
+      tails[MonthKey(text.data())] = tail;
+    }
   }
   return tails;
 }();
-
-// The month that a plain month's text names, from 1 to 12, or 0 for one
-// that names none: a minus, or more than two digits, or a number past 12.
-[[gnu::always_inline]] inline std::uint32_t MonthNamed(const char* text,
-                                                       std::uint32_t size) {
-  const auto first = static_cast<std::uint32_t>(text[0] - '0');
-  const std::uint32_t two =
-      first * 10 + static_cast<std::uint32_t>(text[1] - '0');
-  const std::uint32_t M = size == 1 ? first : two;
-  return size <= 2 && M <= 12 ? M : 0;
-}
 
 // Whether the year of digits digits that ends at end is a leap year. Its
 // remainders by 4, 100 and 400 are those of its last four digits, and the
@@ -184,49 +211,57 @@ inline constexpr std::array<std::uint8_t, 13> month_tails = [] {
   const std::uint32_t halves = (last << 1) + (last >> 8);
   const bool by_4 = (halves & 0x030000) == 0;
   const bool by_100 = (last >> 16) == 0;
-  const bool by_400 = by_100 && (halves & 0x03) == 0;
+  const bool by_400 = (halves & 0x03) == 0;
   return by_4 && (!by_100 || by_400);
 }
 
-// The tail block of the answer to a plain pair at p.
+// The tail block of the answer to a plain pair at p: a month named by one
+// or two digits, in a year with no minus. The choice is made by a table,
+// since the months come in no order that a branch could foretell; only
+// February's leap day takes one.
 [[gnu::always_inline]] inline std::size_t TailOf(const char* p,
                                                  const Pair& pair) {
-  if (p[pair.year] == '-') {
-    return 0;
+  const bool named =
+      pair.month_end - pair.month <= 2 && pair.year == pair.year_digits;
+  std::size_t tail = named ? month_tails[MonthKey(p + pair.month)] : 0;
+  if (tail == DaysTail(28) &&
+      IsLeapYearText(p + pair.year_end, pair.year_end - pair.year_digits)) {
+    ++tail;
   }
-  const std::uint32_t M =
-      MonthNamed(p + pair.month, pair.month_end - pair.month);
-  const bool leap_day =
-      M == 2 &&
-      IsLeapYearText(p + pair.year_end, pair.year_end - pair.year_digits);
-  return month_tails[M] + (leap_day ? 1 : 0);
+  return tail;
 }
 
 // Writes at out the answer to the plain pair at p, and its prompt, its
 // numbers copied as read; returns the end of what it wrote. Each part is
-// copied in a block wider than it, which the next part writes over; the
-// month is written only where the pair names no month.
+// copied in a block wider than it, which the next part writes over.
 [[gnu::always_inline]] inline char* WritePlainAnswer(char* out, const char* p,
                                                      const Pair& pair,
-                                                     const char* tails) {
+                                                     const char* tails,
+                                                     std::size_t tail_size) {
   constexpr std::size_t word = 8;
   constexpr std::size_t number = 16;
   std::memcpy(out, "Year    ", word);
   std::memcpy(out + year_word.size(), p + pair.year, number);
   out += year_word.size() + (pair.year_end - pair.year);
-  const std::size_t block = TailOf(p, pair);
   std::memcpy(out, " Month  ", word);
   std::memcpy(out + month_word.size(), p + pair.month, number);
-  out += block != 0 ? 0 : month_word.size() + (pair.month_end - pair.month);
-  const char* const tail = tails + block * tail_block;
-  std::memcpy(out, tail, tail_block);
-  return out + static_cast<unsigned char>(tail[tail_block - 1]);
+  out += month_word.size() + (pair.month_end - pair.month);
+  const std::size_t tail = TailOf(p, pair);
+  std::memcpy(out, tails + tail * tail_block, tail_block);
+  return out + tail_size;
 }
 
-// Answers the plain pairs from where the input stands on, while the
-// answers' room has room for each; true when it stopped at one for want of
-// room.
-bool AnswerInRoom(Conversation& c) {
+// What stopped the answering of the plain pairs a loop answers at once.
+enum class Stop {
+  other,  // what is not such a pair (see AnswerAnother)
+  room,   // the answers' room, full
+};
+
+// Answers from where the input stands on the plain pairs of numbers of nine
+// digits at most, which need no check of their range, while the answers'
+// room has room for each; says what it stopped at. Where it stands in the
+// input and in the answers' room is kept in locals.
+Stop AnswerShortPairs(Conversation& c) {
   const char* const text = c.input.data();
   const char* const end = text + c.end;
   const char* p = text + c.at;
@@ -234,34 +269,63 @@ bool AnswerInRoom(Conversation& c) {
   char* out = answers + c.next;
   char* const last = answers + c.answers.size() - longest_answer;
   Mark* mark = c.marks.data() + c.mark_count;
-  bool full = false;
+  const char* const tails = c.tails.data();
+  const std::size_t tail_size = c.tail_size;
+  Stop stop = Stop::other;
   while (p != end) {
     const Pair pair = PairIn(KindsOf(p));
-    if (!IsPlain(p, pair, static_cast<std::size_t>(end - p))) {
-      if (pair.month == 0) {
-        break;
-      }
-      p += pair.month;  // blanks, which the rules would skip too
-      continue;
+    if (!IsPlainUpTo(9, p, pair, static_cast<std::size_t>(end - p))) {
+      break;
     }
     if (out > last) {
-      full = true;
+      stop = Stop::room;
       break;
     }
     *mark++ = {static_cast<std::uint32_t>(out - answers),
                static_cast<std::uint32_t>(p + pair.year_end - text)};
-    out = WritePlainAnswer(out, p, pair, c.tails.data());
+    out = WritePlainAnswer(out, p, pair, tails, tail_size);
     p += pair.year_end;
   }
   c.at = static_cast<std::size_t>(p - text);
   c.next = static_cast<std::size_t>(out - answers);
   c.mark_count = static_cast<std::size_t>(mark - c.marks.data());
-  return full;
+  return stop;
+}
+
+// What AnswerShortPairs stops at but for the room: a plain pair with a
+// number of ten digits, which it answers, or the blanks before a pair that
+// the window does not hold, which it takes. False where neither stands, for
+// the rules to read on, or when the output fails.
+bool AnswerAnother(Conversation& c) {
+  if (c.at == c.end) {
+    return false;
+  }
+  const char* const p = c.input.data() + c.at;
+  const Pair pair = PairIn(KindsOf(p));
+  if (IsPlain(p, pair, c.end - c.at)) {
+    if (!MakeRoom(c)) {
+      return false;
+    }
+    c.marks[c.mark_count++] = {
+        static_cast<std::uint32_t>(c.next),
+        static_cast<std::uint32_t>(c.at + pair.year_end)};
+    char* const out = c.answers.data() + c.next;
+    c.next += static_cast<std::size_t>(
+        WritePlainAnswer(out, p, pair, c.tails.data(), c.tail_size) - out);
+    c.at += pair.year_end;
+    return true;
+  }
+  c.at += pair.month;  // blanks, which the rules would skip too
+  return pair.month != 0 && c.at != c.end;
 }
 
 }  // namespace
 
 void AnswerPlainPairs(Conversation& c) {
-  while (AnswerInRoom(c) && MakeRoom(c)) {
+  for (;;) {
+    const Stop stop = AnswerShortPairs(c);
+    if (stop == Stop::room ? !MakeRoom(c) : !AnswerAnother(c)) {
+      return;
+    }
   }
 }
