@@ -180,6 +180,50 @@ TEST(Dialogue, TakesNumbersUpToTheBoundsOfTheSigned32BitRange) {
   }
 }
 
+TEST(Dialogue, GivesEachMonthItsDaysInEveryKindOfYear) {
+  // Read whole, a pair after the first is answered from its texts, its
+  // days from its month's first two bytes and its year's last digits; a
+  // byte at a time, by the rules. Both must give each answer.
+  const struct {
+    const char* pair;
+    const char* answer;
+  } cases[] = {
+      {"1 5", "Year 5 Month 1 Days 31"},
+      {"4,5", "Year 5 Month 4 Days 30"},
+      {"9\t5", "Year 5 Month 9 Days 30"},
+      {"10 5", "Year 5 Month 10 Days 31"},
+      {"11\r\n5", "Year 5 Month 11 Days 30"},
+      {"12 ,5", "Year 5 Month 12 Days 31"},
+      {"13 5", "Year 5 Month 13 Days -1"},
+      {"123 5", "Year 5 Month 123 Days -1"},
+      {"-1 5", "Year 5 Month -1 Days -1"},
+      {"4-5", "Year -5 Month 4 Days -1"},
+      {"2 1", "Year 1 Month 2 Days 28"},
+      {"2,8", "Year 8 Month 2 Days 29"},
+      {"2\v12", "Year 12 Month 2 Days 29"},
+      {"2 100", "Year 100 Month 2 Days 28"},
+      {"2 104", "Year 104 Month 2 Days 29"},
+      {"2 400", "Year 400 Month 2 Days 29"},
+      {"2 1900", "Year 1900 Month 2 Days 28"},
+      {"2 2000", "Year 2000 Month 2 Days 29"},
+      {"2 2023", "Year 2023 Month 2 Days 28"},
+      {"2 10000", "Year 10000 Month 2 Days 29"},
+      {"2 12300", "Year 12300 Month 2 Days 28"},
+      {"2 999999996", "Year 999999996 Month 2 Days 29"},
+      {"2 1000000000", "Year 1000000000 Month 2 Days 29"},
+      {"2 1999999999", "Year 1999999999 Month 2 Days 28"},
+      {"2 2147483600", "Year 2147483600 Month 2 Days 29"},
+      {"2 -4", "Year -4 Month 2 Days -1"},
+      {"2 0400", "Year 400 Month 2 Days 29"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pair);
+    ExpectDialogues(
+        {{"after a pair", "1 1\n" + std::string(c.pair) + "\n0\n",
+          Answer("Year 1 Month 1 Days 31") + Answer(c.answer) + prompt, ""}});
+  }
+}
+
 TEST(Dialogue, ReadsAPairAfterOthersAsItReadsTheFirst) {
   // The pairs after the first of a read are answered at once where they lie
   // wholly in it: after a pair, each input must give the answers, the

@@ -7,89 +7,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "byte_kinds.h"
 #include "conversation.h"
 #include "month_length.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#elif defined(__ARM_NEON)
-#include <arm_neon.h>
-#else
-#error "K17 is built for x86 with SSE2 and for 64-bit ARM"
-#endif
 
 namespace {
 
 // The programs are built for x86 and 64-bit ARM, whose words have their
-// lowest byte first.
+// lowest byte first, as KeyOf and LeapDay read them.
 static_assert(std::endian::native == std::endian::little);
-
-// A pair is looked for in the 16 bytes from where the input stands, a
-// window, whose bytes are sorted into the kinds that a pair is made of: bit
-// i of each mask for byte i of the window, and no bit past it.
-inline constexpr std::uint32_t window = 16;
-
-struct ByteKinds {
-  std::uint32_t space;  // white space, as IsSpace tells it
-  std::uint32_t digit;
-  std::uint32_t comma;
-  std::uint32_t minus;
-};
-
-#if defined(__SSE2__)
-[[gnu::always_inline]] inline ByteKinds KindsOf(const char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // A byte from low to low + n - 1, as a signed compare of it moved to
-  // start at the lowest signed byte.
-  const auto in_range = [bytes](char low, char n) {
-    const __m128i moved =
-        _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - low)));
-    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + n)));
-  };
-  const auto is = [bytes](char c) {
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
-  };
-  const auto mask = [](__m128i each) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(each));
-  };
-  return {mask(_mm_or_si128(in_range('\t', 5), is(' '))),
-          mask(in_range('0', 10)), mask(is(',')), mask(is('-'))};
-}
-#else
-[[gnu::always_inline]] inline ByteKinds KindsOf(const char* p) {
-  const uint8x16_t bytes = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
-  const auto in_range = [bytes](std::uint8_t low, std::uint8_t n) {
-    return vcltq_u8(vsubq_u8(bytes, vdupq_n_u8(low)), vdupq_n_u8(n));
-  };
-  const auto is = [bytes](std::uint8_t c) {
-    return vceqq_u8(bytes, vdupq_n_u8(c));
-  };
-  // Each byte's bit of its half, added up across the half.
-  const auto mask = [](uint8x16_t each) {
-    constexpr std::array<std::uint8_t, 16> bits = {1, 2, 4, 8, 16, 32, 64, 128,
-                                                   1, 2, 4, 8, 16, 32, 64, 128};
-    const uint8x16_t weighed = vandq_u8(each, vld1q_u8(bits.data()));
-    return static_cast<std::uint32_t>(vaddv_u8(vget_low_u8(weighed))) |
-           static_cast<std::uint32_t>(vaddv_u8(vget_high_u8(weighed))) << 8;
-  };
-  return {mask(vorrq_u8(in_range('\t', 5), is(' '))), mask(in_range('0', 10)),
-          mask(is(',')), mask(is('-'))};
-}
-#endif
-
-// The first byte at or after at that is not of the kind a mask gives.
-// Every bit past the window is clear in a mask, so a search ends at the
-// window's end at the latest, and never counts the zeros of 0.
-[[gnu::always_inline]] inline std::uint32_t FirstNotOf(std::uint32_t kind,
-                                                       std::uint32_t at) {
-  return at + static_cast<std::uint32_t>(__builtin_ctz(~kind >> at));
-}
-
-// 1 where byte at is of the kind a mask gives, else 0.
-[[gnu::always_inline]] inline std::uint32_t BitAt(std::uint32_t kind,
-                                                  std::uint32_t at) {
-  return (kind >> at) & 1;
-}
 
 // Where the parts of a pair stand in the window: its month's text and its
 // year's, from their signs on, and their first digits. The blanks before
@@ -134,101 +60,128 @@ bool FitsTen(const char* digits, bool negative) {
   return true;
 }
 
-// Whether a number's first digit is 1 to 9: a digit, and no zero before
-// the number's first digit.
-[[gnu::always_inline]] inline bool OneToNine(char c) {
-  return static_cast<unsigned char>(c - '1') < 9;
-}
+// The most digits of a plain number by its first digit's byte: none where
+// it is no digit from 1 to 9 (a zero would come before the first), else
+// ten, or in the loop, which answers at once only numbers that surely fit,
+// nine, and ten where the first is 1 (below 2,000,000,000). A table, not a
+// choice, which a compiler could make a branch of.
+struct MostDigits {
+  std::array<std::uint8_t, 256> plain;
+  std::array<std::uint8_t, 256> sure;
+};
+inline constexpr MostDigits most_digits = [] {
+  MostDigits most{};
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    const auto byte = static_cast<unsigned char>(digit);
+    most.plain[byte] = 10;
+    most.sure[byte] = digit == '1' ? 10 : 9;
+  }
+  return most;
+}();
 
-// Whether the pair at p is a plain one but for the size of its numbers: a
-// month and a year, each a minus or not and one to most digits, the first
-// not 0, so that each is written as the answer writes it; one comma at most
-// between them; and the byte after the year in the window and in the text,
-// of which left bytes remain.
-[[gnu::always_inline]] inline bool IsPlainUpTo(std::uint32_t most,
-                                               const char* p, const Pair& pair,
-                                               std::size_t left) {
-  return pair.month_end - pair.month_digits - 1 < most &&
-         pair.year_end - pair.year_digits - 1 < most &&
-         OneToNine(p[pair.month_digits]) && OneToNine(p[pair.year_digits]) &&
+// Whether the pair at p is a plain one but for the range of its numbers: a
+// month and a year, each a minus or not and one to as many digits as the
+// table gives by its first, so that each is written as the answer writes
+// it; one comma at most between them; and the byte after the year in the
+// window and in the text, of which left bytes remain.
+[[gnu::always_inline]] inline bool IsPlainShape(
+    const char* p, const Pair& pair, std::size_t left,
+    const std::array<std::uint8_t, 256>& most) {
+  const auto digits = [&most, p](std::uint32_t first, std::uint32_t end) {
+    return end - first - 1 < most[static_cast<unsigned char>(p[first])];
+  };
+  return digits(pair.month_digits, pair.month_end) &&
+         digits(pair.year_digits, pair.year_end) &&
          (pair.commas & (pair.commas - 1)) == 0 && pair.year_end < window &&
          pair.year_end < left;
 }
 
-// Whether the pair at p is a plain one: as above, with numbers of up to ten
-// digits that fit.
+// Whether the pair at p is a plain one: as above, with numbers that fit.
 bool IsPlain(const char* p, const Pair& pair, std::size_t left) {
   constexpr std::uint32_t ten = 10;
-  return IsPlainUpTo(ten, p, pair, left) &&
+  return IsPlainShape(p, pair, left, most_digits.plain) &&
          (pair.month_end - pair.month_digits < ten ||
           FitsTen(p + pair.month_digits, pair.month != pair.month_digits)) &&
          (pair.year_end - pair.year_digits < ten ||
           FitsTen(p + pair.year_digits, pair.year != pair.year_digits));
 }
 
-// A month's first two bytes, its digits or its first digit and the byte
-// after it, told apart by their low five bits: 16 to 25 for a digit, 0 to
-// 13 for the bytes that may follow a month's digits in a pair (white space,
-// a comma, a minus).
-constexpr std::size_t MonthKey(const char* text) {
-  return (static_cast<std::size_t>(text[0] & 0x1F) << 5) |
-         static_cast<std::size_t>(text[1] & 0x1F);
+// Two bytes of a number, or of its first or last digit and the byte next
+// to it, as a key of a table: their low five bits, which tell a digit (16
+// to 25) from white space, a comma and a minus (0 to 13), the first's in
+// the key's lowest bits and the second's from bit 8 on, as two bytes read
+// as a word give them.
+constexpr std::uint32_t low_bits = 0x1F1F;
+constexpr std::size_t KeyOf(char first, char second) {
+  return (static_cast<std::size_t>(first) & 0x1F) |
+         (static_cast<std::size_t>(second & 0x1F) << 8);
 }
+[[gnu::always_inline]] inline std::size_t KeyOf(const char* two) {
+  std::uint16_t word = 0;
+  std::memcpy(&word, two, sizeof word);
+  return word & low_bits;
+}
+inline constexpr std::size_t keys = low_bits + 1;
+inline constexpr std::string_view not_digits = " \t\n\v\f\r,-";
 
-// The tail block of each month by its key, for its common year; 0 for the
-// keys of the texts that name no month.
-inline constexpr std::array<std::uint8_t, 1024> month_tails = [] {
-  std::array<std::uint8_t, 1024> tails{};
+// The tail block of each month by the key of its text's first two bytes,
+// for its common year; 0 for the keys of the texts that name no month.
+inline constexpr std::array<std::uint8_t, keys> month_tails = [] {
+  std::array<std::uint8_t, keys> tails{};
   for (int M = 1; M <= 12; ++M) {
     const auto tail = static_cast<std::uint8_t>(DaysTail(MD[M]));
     if (M >= 10) {
-      const std::array<char, 2> text = {'1', static_cast<char>('0' + M - 10)};
-      tails[MonthKey(text.data())] = tail;
+      tails[KeyOf('1', static_cast<char>('0' + M - 10))] = tail;
       continue;
     }
-    for (const char after : std::string_view(" \t\n\v\f\r,-")) {
-      const std::array<char, 2> text = {static_cast<char>('0' + M), after};
-      tails[MonthKey(text.data())] = tail;
+    for (const char after : not_digits) {
+      tails[KeyOf(static_cast<char>('0' + M), after)] = tail;
     }
   }
   return tails;
 }();
 
-// Whether the year of digits digits that ends at end is a leap year. Its
-// remainders by 4, 100 and 400 are those of its last four digits, and the
-// remainder of a number of two digits ab by 4 is that of 2a + b, since 10
-// is 2 more than 8.
-[[gnu::always_inline]] inline bool IsLeapYearText(const char* end,
-                                                  std::uint32_t digits) {
-  const std::uint32_t four = digits < 4 ? digits : 4;
-  std::uint32_t last = 0;
-  std::memcpy(&last, end - four, sizeof last);
-  // The thousands, hundreds, tens and units from the lowest byte up,
-  // zeros for digits that the year lacks.
-  last = (last << (8 * (4 - four))) & 0x0F0F0F0F;
-  // 2 * thousands + hundreds in the lowest byte, 2 * tens + units in the
-  // third.
-  const std::uint32_t halves = (last << 1) + (last >> 8);
-  const bool by_4 = (halves & 0x030000) == 0;
-  const bool by_100 = (last >> 16) == 0;
-  const bool by_400 = (halves & 0x03) == 0;
-  return by_4 && (!by_100 || by_400);
+// Whether a year is a leap year by the key of the last two bytes of its
+// digits: 1 or 0, or century for a year that ends in 00, whose hundreds
+// tell, with the same key, 0 for no leap year.
+inline constexpr std::uint8_t century = 2;
+inline constexpr std::array<std::uint8_t, keys> leap_years = [] {
+  std::array<std::uint8_t, keys> leap{};
+  for (int last = 0; last < 100; ++last) {
+    const char units = static_cast<char>('0' + last % 10);
+    const auto is_leap = static_cast<std::uint8_t>(last % 4 == 0 ? 1 : 0);
+    leap[KeyOf(static_cast<char>('0' + last / 10), units)] =
+        last == 0 ? century : is_leap;
+    for (const char before : not_digits) {
+      if (last < 10) {
+        leap[KeyOf(before, units)] = is_leap;
+      }
+    }
+  }
+  return leap;
+}();
+
+// 1 when the year whose digits end at end is a leap year, else 0: its
+// remainder by 400 is that of its last four digits.
+[[gnu::always_inline]] inline std::size_t LeapDay(const char* end) {
+  const std::uint8_t leap = leap_years[KeyOf(end - 2)];
+  if (leap == century) {
+    return leap_years[KeyOf(end - 4)] != 0 ? 1 : 0;
+  }
+  return leap;
 }
 
 // The tail block of the answer to a plain pair at p: a month named by one
-// or two digits, in a year with no minus. The choice is made by a table,
-// since the months come in no order that a branch could foretell; only
-// February's leap day takes one.
+// or two digits, in a year with no minus, and February's leap day. Both
+// come from tables, and the leap day is looked up for every pair, since
+// the months come in no order that a branch could foretell.
 [[gnu::always_inline]] inline std::size_t TailOf(const char* p,
                                                  const Pair& pair) {
   const bool named =
       pair.month_end - pair.month <= 2 && pair.year == pair.year_digits;
-  std::size_t tail = named ? month_tails[MonthKey(p + pair.month)] : 0;
-  if (tail == DaysTail(28) &&
-      IsLeapYearText(p + pair.year_end, pair.year_end - pair.year_digits)) {
-    ++tail;
-  }
-  return tail;
+  const std::size_t tail = named ? month_tails[KeyOf(p + pair.month)] : 0;
+  return tail + (LeapDay(p + pair.year_end) &
+                 static_cast<std::size_t>(tail == DaysTail(28)));
 }
 
 // Writes at out the answer to the plain pair at p, and its prompt, its
@@ -274,7 +227,8 @@ Stop AnswerShortPairs(Conversation& c) {
   Stop stop = Stop::other;
   while (p != end) {
     const Pair pair = PairIn(KindsOf(p));
-    if (!IsPlainUpTo(9, p, pair, static_cast<std::size_t>(end - p))) {
+    if (!IsPlainShape(p, pair, static_cast<std::size_t>(end - p),
+                      most_digits.sure)) {
       break;
     }
     if (out > last) {
