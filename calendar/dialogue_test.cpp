@@ -598,6 +598,43 @@ TEST(Dialogue, SaysAWriteErrorWhereverTheOutputFails) {
   }
 }
 
+TEST(Dialogue, StopsWhereTheAnswerThatFailedWasMadeAmongThoseGivenAtOnce) {
+  // The pairs after the first of a read are answered at once, 29 bytes of
+  // text each ("Year 2 Month 2 Days 28", a line end, the prompt), 4 bytes
+  // of input each; 3000 of them fill the answers' room once and more. The
+  // input is left right after the pair whose text the failing byte is in.
+  std::string input;
+  for (int i = 0; i < 3000; ++i) {
+    input += "2 2\n";
+  }
+  const std::string start = header + prompt;
+  constexpr std::size_t text = 29;
+  const struct {
+    const char* name;
+    std::size_t failing;  // the failing byte, from the start of the answers
+  } cases[] = {
+      {"in the first", 3},
+      {"in a prompt", 2 * text + 25},
+      // The first room is written with the banner and 2256 answers, when
+      // it has room for no longest answer more.
+      {"in the first of the next room", 2256 * text},
+      {"in the room after the first", 2500 * text + 7},
+      {"in the last", 2999 * text + 28},
+  };
+  for (const auto& c : cases) {
+    const std::size_t pair = c.failing / text + 1;  // the pair of that text
+    FillingDevice device(start.size() + c.failing, 0);
+    PieceInput in_buf({input + "0\n"}, false);
+    std::istream in(&in_buf);
+    std::ostream out(&device);
+    std::ostringstream err;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunDialogue(in, out, err), 1);
+    EXPECT_EQ(device.written().size(), start.size() + c.failing);
+    EXPECT_EQ(in_buf.unread(), input.substr(pair * 4 - 1) + "0\n");
+  }
+}
+
 TEST(Dialogue, EndsWithStatusOneWhenTheInputCannotBeRead) {
   const auto run = testing_streams::RunTrickled(RunDialogue, "2 4\n3",
                                                 std::string().max_size(), true);
