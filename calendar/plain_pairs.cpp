@@ -27,7 +27,7 @@ struct Pair {
   std::uint32_t year;
   std::uint32_t year_digits;
   std::uint32_t year_end;
-  std::uint32_t commas;  // those before the year: between the two, in a pair
+  std::uint32_t second_comma;  // the window's, or its end
 };
 
 // The pair that the window shows, where the rules would read one: white
@@ -43,7 +43,8 @@ struct Pair {
   pair.year_end = FirstNotOf(kinds.digit, pair.year + 1);
   pair.month_digits = pair.month + BitAt(kinds.minus, pair.month);
   pair.year_digits = pair.year + BitAt(kinds.minus, pair.year);
-  pair.commas = kinds.comma & ((1U << pair.year) - 1);
+  pair.second_comma = static_cast<std::uint32_t>(
+      __builtin_ctz((kinds.comma & (kinds.comma - 1)) | 1U << window));
   return pair;
 }
 
@@ -92,7 +93,7 @@ inline constexpr MostDigits most_digits = [] {
   };
   return digits(pair.month_digits, pair.month_end) &&
          digits(pair.year_digits, pair.year_end) &&
-         (pair.commas & (pair.commas - 1)) == 0 && pair.year_end < window &&
+         pair.second_comma >= pair.year && pair.year_end < window &&
          pair.year_end < left;
 }
 
@@ -177,11 +178,16 @@ inline constexpr std::array<std::uint8_t, keys> leap_years = [] {
 // the months come in no order that a branch could foretell.
 [[gnu::always_inline]] inline std::size_t TailOf(const char* p,
                                                  const Pair& pair) {
-  const bool named =
-      pair.month_end - pair.month <= 2 && pair.year == pair.year_digits;
-  const std::size_t tail = named ? month_tails[KeyOf(p + pair.month)] : 0;
-  return tail + (LeapDay(p + pair.year_end) &
-                 static_cast<std::size_t>(tail == DaysTail(28)));
+  const std::size_t tail = month_tails[KeyOf(p + pair.month)];
+  const std::size_t days =
+      tail + (LeapDay(p + pair.year_end) &
+              static_cast<std::size_t>(tail == DaysTail(28)));
+  // 1 for a month of more than two bytes, whose first two may look like a
+  // month, or a year with a minus: then the pair names no days.
+  const std::size_t none =
+      static_cast<std::size_t>(pair.month_end - pair.month > 2) |
+      (pair.year_digits - pair.year);
+  return days & (none - 1);
 }
 
 // Writes at out the answer to the plain pair at p, and its prompt, its
@@ -229,7 +235,11 @@ Stop AnswerShortPairs(Conversation& c) {
     const Pair pair = PairIn(KindsOf(p));
     if (!IsPlainShape(p, pair, static_cast<std::size_t>(end - p),
                       most_digits.sure)) {
-      break;
+      if (pair.month == 0) {
+        break;
+      }
+      p += pair.month;  // blanks, which the rules would skip too, before a
+      continue;         // pair that the window may hold from its month on
     }
     if (out > last) {
       stop = Stop::room;
@@ -246,31 +256,25 @@ Stop AnswerShortPairs(Conversation& c) {
   return stop;
 }
 
-// What AnswerShortPairs stops at but for the room: a plain pair with a
-// number of ten digits, which it answers, or the blanks before a pair that
-// the window does not hold, which it takes. False where neither stands, for
-// the rules to read on, or when the output fails.
+// What AnswerShortPairs stops at but for the room, where it is a plain pair
+// with a number of ten digits that begins with 2, which it answers. False
+// where it is not, for the rules to read on, or when the output fails.
 bool AnswerAnother(Conversation& c) {
+  const char* const p = c.input.data() + c.at;
   if (c.at == c.end) {
     return false;
   }
-  const char* const p = c.input.data() + c.at;
   const Pair pair = PairIn(KindsOf(p));
-  if (IsPlain(p, pair, c.end - c.at)) {
-    if (!MakeRoom(c)) {
-      return false;
-    }
-    c.marks[c.mark_count++] = {
-        static_cast<std::uint32_t>(c.next),
-        static_cast<std::uint32_t>(c.at + pair.year_end)};
-    char* const out = c.answers.data() + c.next;
-    c.next += static_cast<std::size_t>(
-        WritePlainAnswer(out, p, pair, c.tails.data(), c.tail_size) - out);
-    c.at += pair.year_end;
-    return true;
+  if (!IsPlain(p, pair, c.end - c.at) || !MakeRoom(c)) {
+    return false;
   }
-  c.at += pair.month;  // blanks, which the rules would skip too
-  return pair.month != 0 && c.at != c.end;
+  c.marks[c.mark_count++] = {static_cast<std::uint32_t>(c.next),
+                             static_cast<std::uint32_t>(c.at + pair.year_end)};
+  char* const out = c.answers.data() + c.next;
+  c.next += static_cast<std::size_t>(
+      WritePlainAnswer(out, p, pair, c.tails.data(), c.tail_size) - out);
+  c.at += pair.year_end;
+  return true;
 }
 
 }  // namespace
