@@ -598,15 +598,12 @@ TEST(Dialogue, SaysAWriteErrorWhereverTheOutputFails) {
   }
 }
 
-TEST(Dialogue, StopsWhereTheAnswerThatFailedWasMadeAmongThoseGivenAtOnce) {
-  // The pairs after the first of a read are answered at once, 29 bytes of
-  // text each ("Year 2 Month 2 Days 28", a line end, the prompt), 4 bytes
-  // of input each; 3000 of them fill the answers' room once and more. The
-  // input is left right after the pair whose text the failing byte is in.
-  std::string input;
-  for (int i = 0; i < 3000; ++i) {
-    input += "2 2\n";
-  }
+TEST(Dialogue, StopsWhereTheAnswerThatFailedWasMadeInAFullRoom) {
+  // 3000 pairs fill the answers' room once and more, 29 bytes of text each
+  // ("Year 2 Month 2 Days 28", a line end, the prompt): plain ones, which
+  // are answered at once after the first of a read, and ones with a zero
+  // before the month, which the rules read. The input is left right after
+  // the pair whose text the failing byte is in.
   const std::string start = header + prompt;
   constexpr std::size_t text = 29;
   const struct {
@@ -621,17 +618,24 @@ TEST(Dialogue, StopsWhereTheAnswerThatFailedWasMadeAmongThoseGivenAtOnce) {
       {"in the room after the first", 2500 * text + 7},
       {"in the last", 2999 * text + 28},
   };
-  for (const auto& c : cases) {
-    const std::size_t pair = c.failing / text + 1;  // the pair of that text
-    FillingDevice device(start.size() + c.failing, 0);
-    PieceInput in_buf({input + "0\n"}, false);
-    std::istream in(&in_buf);
-    std::ostream out(&device);
-    std::ostringstream err;
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunDialogue(in, out, err), 1);
-    EXPECT_EQ(device.written().size(), start.size() + c.failing);
-    EXPECT_EQ(in_buf.unread(), input.substr(pair * 4 - 1) + "0\n");
+  for (const std::string pair_text : {"2 2\n", "02 2\n"}) {
+    std::string input;
+    for (int i = 0; i < 3000; ++i) {
+      input += pair_text;
+    }
+    for (const auto& c : cases) {
+      const std::size_t pair = c.failing / text + 1;  // the pair of that text
+      FillingDevice device(start.size() + c.failing, 0);
+      PieceInput in_buf({input + "0\n"}, false);
+      std::istream in(&in_buf);
+      std::ostream out(&device);
+      std::ostringstream err;
+      SCOPED_TRACE(pair_text + c.name);
+      EXPECT_EQ(RunDialogue(in, out, err), 1);
+      EXPECT_EQ(device.written().size(), start.size() + c.failing);
+      EXPECT_EQ(in_buf.unread(),
+                input.substr(pair * pair_text.size() - 1) + "0\n");
+    }
   }
 }
 
