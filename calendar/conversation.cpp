@@ -25,18 +25,7 @@ namespace {
 // bounds the memory to about 200 KiB whatever the input.
 constexpr std::size_t piece_bytes = std::size_t{1} << 16;
 
-// The end of an answer, after the year: " Month M Days D", a line end and
-// the next prompt, in a block of 32 bytes for each month and number of
-// days, whose last byte is its length; block 0 holds " Days -1", a line
-// end and the prompt, which follow the month of a pair that names none.
-constexpr std::size_t tail_blocks = std::size_t{13} * 4;
 constexpr std::string_view prompt = "M,Y = ";
-
-// The tail block of month M (1 to 12) with days days (28 to 31), or of a
-// pair that names no month (days -1).
-std::size_t TailBlock(std::int32_t M, int days) {
-  return days < 0 ? 0 : static_cast<std::size_t>(M * 4 + days - 28);
-}
 
 #ifdef _WIN32
 // Standard input is read in binary on Windows, and byte 0x1A (Ctrl+Z) ends
@@ -180,12 +169,6 @@ void GiveBack(Conversation& c) {
   }
 }
 
-// Whether the answers' room has room for an answer, once it has been
-// written when it had not; false when that write failed.
-bool RoomForAnswer(Conversation& c) {
-  return c.answers.size() - c.next >= longest_answer || Send(c, false);
-}
-
 // Notes where the input stands as text is put at the end of the answers.
 void MarkHere(Conversation& c) {
   c.marks[c.mark_count++] = {static_cast<std::uint32_t>(c.next),
@@ -193,6 +176,10 @@ void MarkHere(Conversation& c) {
 }
 
 }  // namespace
+
+bool MakeRoom(Conversation& c) {
+  return c.answers.size() - c.next >= longest_answer || Send(c, false);
+}
 
 Conversation StartConversation(std::istream& in, std::ostream& out,
                                std::string_view line_end) {
@@ -202,19 +189,12 @@ Conversation StartConversation(std::istream& in, std::ostream& out,
   c.input.assign(piece_bytes + input_slack, '\0');
   c.answers.assign(answer_bytes, '\0');
   c.line_end = line_end;
-  c.tails.assign(tail_blocks * tail_block, '\0');
-  const auto set_tail = [&c](std::size_t block, const std::string& text) {
-    text.copy(c.tails.data() + block * tail_block, tail_block - 1);
-    c.tails[block * tail_block + tail_block - 1] =
-        static_cast<char>(text.size());
-  };
-  const std::string end = c.line_end + std::string(prompt);
-  set_tail(0, " Days -1" + end);
-  for (std::int32_t M = 1; M <= 12; ++M) {
-    for (int days = 28; days <= 31; ++days) {
-      set_tail(TailBlock(M, days), " Month " + std::to_string(M) + " Days " +
-                                       std::to_string(days) + end);
-    }
+  c.tails.assign(days_tails * tail_block, '\0');
+  for (std::size_t tail = 0; tail < days_tails; ++tail) {
+    const std::string days = tail == 0 ? "-1" : std::to_string(tail + 27);
+    const std::string text = " Days " + days + c.line_end + std::string(prompt);
+    text.copy(c.tails.data() + tail * tail_block, tail_block);
+    c.tail_size = text.size();
   }
   Say(c, "K17, Quenlor" + c.line_end + "'0' month for exit" + c.line_end +
              std::string(prompt));
@@ -233,28 +213,25 @@ std::string_view ReadOn(Conversation& c) {
 }
 
 void Say(Conversation& c, std::string_view text) {
-  if (RoomForAnswer(c)) {
+  if (MakeRoom(c)) {
     MarkHere(c);
     c.next += text.copy(c.answers.data() + c.next, text.size());
   }
 }
 
 void SayAnswer(Conversation& c, std::int32_t M, std::int32_t Y, int days) {
-  if (!RoomForAnswer(c)) {
+  if (!MakeRoom(c)) {
     return;
   }
   MarkHere(c);
   char* p = c.answers.data() + c.next;
   p += year_word.copy(p, year_word.size());
   p = std::to_chars(p, p + 11, Y).ptr;
-  if (days < 0) {
-    p += month_word.copy(p, month_word.size());
-    p = std::to_chars(p, p + 11, M).ptr;
-  }
-  const char* tail = c.tails.data() + TailBlock(M, days) * tail_block;
-  std::memcpy(p, tail, tail_block);
-  p += static_cast<unsigned char>(tail[tail_block - 1]);
-  c.next = static_cast<std::size_t>(p - c.answers.data());
+  p += month_word.copy(p, month_word.size());
+  p = std::to_chars(p, p + 11, M).ptr;
+  const std::size_t tail = DaysTail(days);
+  std::memcpy(p, c.tails.data() + tail * tail_block, tail_block);
+  c.next = static_cast<std::size_t>(p + c.tail_size - c.answers.data());
 }
 
 int EndConversation(Conversation& c, std::ostream& err) {

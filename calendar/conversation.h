@@ -15,13 +15,22 @@
 
 // The room for the answers, written when less than the longest answer
 // with its prompt is left in it: "Year -2147483648 Month -2147483648 Days
-// -1", a line end and "M,Y = ", 52 bytes, and room for the copy of a block
-// of 32 bytes that ends it (longest_answer).
+// -1", a line end and "M,Y = ", 52 bytes, and room for the copies of
+// blocks wider than its parts (longest_answer).
 inline constexpr std::size_t answer_bytes = std::size_t{1} << 16;
 // The shortest, "Year 1 Month 1 Days 28", a line end and "M,Y = ", takes 29
 // bytes: a room holds marks for at most so many answers, and two more
 // texts.
 inline constexpr std::size_t most_marks = answer_bytes / 29 + 2;
+
+// The room of an answer with its prompt, at most (see WritePlainAnswer);
+// and the blocks of what ends one, " Days D", a line end and the next
+// prompt, each of 16 bytes, for days -1 and 28 to 31.
+inline constexpr std::size_t longest_answer = 80;
+inline constexpr std::size_t tail_block = 16;
+inline constexpr std::size_t days_tails = 5;
+inline constexpr std::string_view year_word = "Year ";
+inline constexpr std::string_view month_word = " Month ";
 
 // Where the input stood when text was put in the answers' room: the text's
 // offset there, and how much of the input's room had been used.
@@ -35,8 +44,9 @@ struct Conversation {
   std::ostream* out = nullptr;
   std::string input;      // the room that a read fills
   std::size_t at = 0;     // the next byte of it not used
-  std::size_t end = 0;    // the end of the text read, followed by a byte that
-                          // is neither white space nor a digit
+  std::size_t end = 0;    // the end of the text read, followed by a byte of
+                          // none of the kinds that a number or the space
+                          // between two is made of
   std::size_t piece = 0;  // the bytes of the last read
   bool mark_ends_text = false;  // a Ctrl+Z follows the text (Windows)
   bool ended = false;  // its end, a Ctrl+Z, a read error or a failed write
@@ -49,7 +59,8 @@ struct Conversation {
                                          // answers' room
   std::size_t mark_count = 0;
   std::string line_end;
-  std::string tails;    // " Month M Days D", line end, prompt (see SayAnswer)
+  std::string tails;          // " Days D", line end, prompt (see DaysTail)
+  std::size_t tail_size = 0;  // the length of each
   std::string kept;     // what a message shows of a word read over two reads
   std::string failure;  // why the dialogue could not go on
 };
@@ -60,7 +71,7 @@ Conversation StartConversation(std::istream& in, std::ostream& out,
                                std::string_view line_end);
 
 // The bytes of the input's room past the most that a read takes, so that
-// eight bytes can be read from any byte of the text.
+// 16 bytes can be read from any byte of the text.
 inline constexpr std::size_t input_slack = 16;
 
 // Reads the next piece of input, after the answers so far are written
@@ -87,39 +98,14 @@ void Say(Conversation& c, std::string_view text);
 // days days (-1 for none), and the next prompt.
 void SayAnswer(Conversation& c, std::int32_t M, std::int32_t Y, int days);
 
-// The room of an answer with its prompt, at most; and the blocks of what
-// ends one, " Month M Days D", a line end and the next prompt, each of 32
-// bytes, whose last byte is its length (see StartConversation).
-inline constexpr std::size_t longest_answer = 80;
-inline constexpr std::size_t tail_block = 32;
-inline constexpr std::string_view year_word = "Year ";
-inline constexpr std::string_view month_word = " Month ";
-
-// The same with the numbers as read, as year_text and month_text give
-// them (at most 11 bytes each, and 16 readable there); the month's text
-// is used only where days is -1 (see StartConversation).
-inline void SayAnswerAsRead(Conversation& c, std::int32_t M, int days,
-                            std::string_view year_text,
-                            std::string_view month_text) {
-  c.marks[c.mark_count++] = {static_cast<std::uint32_t>(c.next),
-                             static_cast<std::uint32_t>(c.at)};
-  char* p = c.answers.data() + c.next;
-  p += year_word.copy(p, year_word.size());
-  std::memcpy(p, year_text.data(), 16);
-  p += year_text.size();
-  std::size_t block = 0;
-  if (days < 0) {
-    p += month_word.copy(p, month_word.size());
-    std::memcpy(p, month_text.data(), 16);
-    p += month_text.size();
-  } else {
-    block = static_cast<std::size_t>(M * 4 + days - 28);
-  }
-  const char* const tail = c.tails.data() + block * tail_block;
-  std::memcpy(p, tail, tail_block);
-  p += static_cast<unsigned char>(tail[tail_block - 1]);
-  c.next = static_cast<std::size_t>(p - c.answers.data());
+// The tail block for a month of days days, or of none (-1).
+constexpr std::size_t DaysTail(int days) {
+  return days < 0 ? 0 : static_cast<std::size_t>(days - 27);
 }
+
+// Whether the answers' room has room for an answer, once it has been
+// written when it had not; false when that write failed.
+bool MakeRoom(Conversation& c);
 
 // The end: the answers written and flushed, a file given back just past
 // the last byte used, and the exit status, with the failure said on err.

@@ -180,6 +180,50 @@ TEST(Dialogue, TakesNumbersUpToTheBoundsOfTheSigned32BitRange) {
   }
 }
 
+TEST(Dialogue, GivesEachMonthItsDaysInEveryKindOfYear) {
+  // Read whole, a pair after the first is answered from its texts, its
+  // days from its month's first two bytes and its year's last digits; a
+  // byte at a time, by the rules. Both must give each answer.
+  const struct {
+    const char* pair;
+    const char* answer;
+  } cases[] = {
+      {"1 5", "Year 5 Month 1 Days 31"},
+      {"4,5", "Year 5 Month 4 Days 30"},
+      {"9\t5", "Year 5 Month 9 Days 30"},
+      {"10 5", "Year 5 Month 10 Days 31"},
+      {"11\r\n5", "Year 5 Month 11 Days 30"},
+      {"12 ,5", "Year 5 Month 12 Days 31"},
+      {"13 5", "Year 5 Month 13 Days -1"},
+      {"123 5", "Year 5 Month 123 Days -1"},
+      {"-1 5", "Year 5 Month -1 Days -1"},
+      {"4-5", "Year -5 Month 4 Days -1"},
+      {"2 1", "Year 1 Month 2 Days 28"},
+      {"2,8", "Year 8 Month 2 Days 29"},
+      {"2\v12", "Year 12 Month 2 Days 29"},
+      {"2 100", "Year 100 Month 2 Days 28"},
+      {"2 104", "Year 104 Month 2 Days 29"},
+      {"2 400", "Year 400 Month 2 Days 29"},
+      {"2 1900", "Year 1900 Month 2 Days 28"},
+      {"2 2000", "Year 2000 Month 2 Days 29"},
+      {"2 2023", "Year 2023 Month 2 Days 28"},
+      {"2 10000", "Year 10000 Month 2 Days 29"},
+      {"2 12300", "Year 12300 Month 2 Days 28"},
+      {"2 999999996", "Year 999999996 Month 2 Days 29"},
+      {"2 1000000000", "Year 1000000000 Month 2 Days 29"},
+      {"2 1999999999", "Year 1999999999 Month 2 Days 28"},
+      {"2 2147483600", "Year 2147483600 Month 2 Days 29"},
+      {"2 -4", "Year -4 Month 2 Days -1"},
+      {"2 0400", "Year 400 Month 2 Days 29"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pair);
+    ExpectDialogues(
+        {{"after a pair", "1 1\n" + std::string(c.pair) + "\n0\n",
+          Answer("Year 1 Month 1 Days 31") + Answer(c.answer) + prompt, ""}});
+  }
+}
+
 TEST(Dialogue, ReadsAPairAfterOthersAsItReadsTheFirst) {
   // The pairs after the first of a read are answered at once where they lie
   // wholly in it: after a pair, each input must give the answers, the
@@ -273,6 +317,10 @@ TEST(Dialogue, TakesCtrlZAsTheEndOfTheText) {
        "2 4\n\x1A"
        "3 5\n",
        leap + Answer(""), "3 5\n"},
+      {"right after a year, with blanks after it",
+       "2 4\x1A"
+       "  3 5\n",
+       leap + Answer(""), "  3 5\n"},
   });
   ExpectFailures({
       {"after a month", "2\x1A 4\n", prompt, " 4\n",
@@ -547,6 +595,47 @@ TEST(Dialogue, SaysAWriteErrorWhereverTheOutputFails) {
   };
   for (const WriteFailure& c : cases) {
     ExpectWriteFailure(c);
+  }
+}
+
+TEST(Dialogue, StopsWhereTheAnswerThatFailedWasMadeInAFullRoom) {
+  // 3000 pairs fill the answers' room once and more, 29 bytes of text each
+  // ("Year 2 Month 2 Days 28", a line end, the prompt): plain ones, which
+  // are answered at once after the first of a read, and ones with a zero
+  // before the month, which the rules read. The input is left right after
+  // the pair whose text the failing byte is in.
+  const std::string start = header + prompt;
+  constexpr std::size_t text = 29;
+  const struct {
+    const char* name;
+    std::size_t failing;  // the failing byte, from the start of the answers
+  } cases[] = {
+      {"in the first", 3},
+      {"in a prompt", 2 * text + 25},
+      // The first room is written with the banner and 2256 answers, when
+      // it has room for no longest answer more.
+      {"in the first of the next room", 2256 * text},
+      {"in the room after the first", 2500 * text + 7},
+      {"in the last", 2999 * text + 28},
+  };
+  for (const std::string pair_text : {"2 2\n", "02 2\n"}) {
+    std::string input;
+    for (int i = 0; i < 3000; ++i) {
+      input += pair_text;
+    }
+    for (const auto& c : cases) {
+      const std::size_t pair = c.failing / text + 1;  // the pair of that text
+      FillingDevice device(start.size() + c.failing, 0);
+      PieceInput in_buf({input + "0\n"}, false);
+      std::istream in(&in_buf);
+      std::ostream out(&device);
+      std::ostringstream err;
+      SCOPED_TRACE(pair_text + c.name);
+      EXPECT_EQ(RunDialogue(in, out, err), 1);
+      EXPECT_EQ(device.written().size(), start.size() + c.failing);
+      EXPECT_EQ(in_buf.unread(),
+                input.substr(pair * pair_text.size() - 1) + "0\n");
+    }
   }
 }
 

@@ -2,7 +2,7 @@
 
 // The pairs that K17 answers at once: those of the common kinds that lie
 // wholly in the text read, which the dialogue's rules would read without
-// a read (see AnswerPlainPairs).
+// a read, answered from their texts (see AnswerPlainPairs).
 
 #include <array>
 #include <string_view>
@@ -26,8 +26,9 @@ inline bool IsSpace(char c) {
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
 // Answers the pairs from where the input stands on, as the rules read them:
-// a month other than 0 and a year, each a plain number (an optional sign,
-// then at most ten digits that fit), with white space or one comma
-// between, all in the text read, and the byte after the year too. Stops
-// before any other pair, which the rules read, or when the output fails.
+// a month and a year, each a plain number (a minus or none, then one to ten
+// digits that fit, the first not 0), with white space or one comma between,
+// from the month to the byte after the year in 16 bytes, and in the text
+// read. Stops before any other pair, which the rules read, or when the
+// output fails.
 void AnswerPlainPairs(Conversation& c);
