@@ -21,7 +21,7 @@
 inline constexpr std::uint32_t window = 16;
 
 struct ByteKinds {
-  std::uint32_t space;  // white space, as IsSpace tells it
+  std::uint32_t space;  // white space: \t to \r and the blank
   std::uint32_t digit;
   std::uint32_t comma;
   std::uint32_t minus;

@@ -1,6 +1,7 @@
 #include "dialogue.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -15,6 +16,20 @@
 #include "plain_pairs.h"
 
 namespace {
+
+// White space as formatted extraction skips it in the C locale, told by a
+// table of the bytes, in one look.
+constexpr std::array<bool, 256> space_bytes = [] {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view(" \t\n\v\f\r")) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
+bool IsSpace(char c) { return space_bytes[static_cast<unsigned char>(c)]; }
+
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
 // The most bytes of unreadable input that a message shows.
 constexpr std::size_t shown_bytes = 32;
