@@ -24,6 +24,8 @@
 #   INPUT_DIR  the inputs, short.txt, medium.txt and long.txt
 #   BUILD_DIR  builds of the release, linux-x86 or windows-x86 presets
 set -euo pipefail
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 export LC_ALL=C
 unset P26_SIMD
 
@@ -91,24 +93,19 @@ for i in "${!builds[@]}"; do
   done
 done
 
-declare -A best
-for round in $(seq "$rounds"); do
-  for kind in "${kinds[@]}"; do
-    for run in "${timed[@]}"; do
-      read -r name path <<<"$run"
-      start=$EPOCHREALTIME
-      # shellcheck disable=SC2086
-      P26_SIMD=$path ${command[$name]} <"$inputs/$kind.txt" >/dev/null
-      elapsed=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }')
-      key="$run $kind"
-      if [ -z "${best[$key]:-}" ] || awk -v a="$elapsed" -v b="${best[$key]}" 'BEGIN { exit !(a < b) }'; then
-        best[$key]=$elapsed
-      fi
-    done
+# Each timed command on each input, in turn: "NAME PATH KIND".
+run_one() {
+  # shellcheck disable=SC2086
+  P26_SIMD=$2 ${command[$1]} <"$inputs/$3.txt" >/dev/null
+}
+runs=()
+for kind in "${kinds[@]}"; do
+  for run in "${timed[@]}"; do
+    runs+=("$run $kind")
   done
 done
+time_rounds "$rounds" "${runs[@]}"
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 declare -A targets=([32-bit]="  (targets against bd5291d: 0.8 / 0.8 / 0.95)"
   [exe]="  (targets against bd5291d: 0.9 / 0.9 / -)")
 echo "P26 against $old_root: the new build's time over the old one's, from a file, best of"

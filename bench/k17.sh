@@ -31,6 +31,8 @@
 #   WINDOWS_BUILD_DIR  a build of the windows-x86 preset, run under Wine in
 #                      its own prefix (none by default; '' for none)
 set -euo pipefail
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 export LC_ALL=C
 
 build=${1:-build/release}
@@ -181,22 +183,9 @@ for kind in "${kinds[@]}"; do
     [ -z "$windows_build" ] || runs+=("exe $kind $mode" "copy_in $kind $mode" "copy_out $kind $mode")
   done
 done
-declare -A best
 progress "timing ${#runs[@]} commands in $rounds rounds"
-for round in $(seq "$rounds"); do
-  for run in "${runs[@]}"; do
-    start=$EPOCHREALTIME
-    # shellcheck disable=SC2086
-    run_one $run
-    elapsed=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }')
-    if [ -z "${best[$run]:-}" ] || awk -v a="$elapsed" -v b="${best[$run]}" 'BEGIN { exit !(a < b) }'; then
-      best[$run]=$elapsed
-    fi
-  done
-done
+time_rounds "$rounds" "${runs[@]}"
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-floor() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a + b }'; }
 # Below a million pairs, start-up weighs on every figure, and they are
 # printed beside their targets without a verdict.
 judged=$([ "$pairs" -ge 1000000 ] && echo 1 || echo 0)

@@ -51,6 +51,8 @@
 #   ARM64_BUILD_DIR    a build of the linux-arm64 preset, the 64-bit ARM
 #                      programs, run under qemu-user (none by default)
 set -euo pipefail
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 
 # The paths of a P26, as it lists them when P26_SIMD names no path, one
 # word each: "portable sse2 ssse3 avx2".
@@ -255,25 +257,14 @@ for kind in "${kinds[@]}"; do
     runs+=("path/${path_run/ //} $kind file")
   done
 done
-declare -A best
 progress "timing ${#runs[@]} commands in $rounds rounds"
-for round in $(seq "$rounds"); do
-  for run in "${runs[@]}"; do
-    start=$EPOCHREALTIME
-    # shellcheck disable=SC2086
-    run_one $run
-    elapsed=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }')
-    if [ -z "${best[$run]:-}" ] || awk -v a="$elapsed" -v b="${best[$run]}" 'BEGIN { exit !(a < b) }'; then
-      best[$run]=$elapsed
-    fi
-  done
-  # A round is reported when 10 seconds have passed since the last report,
-  # so that a small run stays short and a large one is never long silent.
-  [ $((SECONDS - reported)) -lt 10 ] || progress "round $round of $rounds done"
-done
+# A round is reported when 10 seconds have passed since the last report, so
+# that a small run stays short and a large one is never long silent.
+after_round() {
+  [ $((SECONDS - reported)) -lt 10 ] || progress "round $1 of $rounds done"
+}
+time_rounds "$rounds" "${runs[@]}"
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-floor() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a + b }'; }
 # Below 100 MB a line length, start-up weighs on every figure, and they are
 # printed beside their targets without a verdict.
 judged=$([ "$bytes" -ge 100000000 ] && echo 1 || echo 0)
