@@ -6,8 +6,8 @@
 // use, as the mark of the processors that run 512-bit code at full speed,
 // Intel's Ice Lake and later and AMD's Zen 4 and later: Skylake-SP and
 // Cascade Lake, which lack it, lower the core's clock for 512-bit work, for
-// a gain that is small even where it is free (on a Zen 5, AVX-512 took 0.96
-// to 0.98 of AVX2's time), and take the AVX2 path.
+// a gain that is small even where it is free (on a Zen 5, AVX-512 took 0.92
+// to 1.05 of AVX2's time), and take the AVX2 path.
 
 #include "counting/path.h"
 #include "paths/nibble_tables.h"
