@@ -35,6 +35,22 @@ kinds=(short medium long)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# For P26.exe's runs, one Wine server, and Wine's own processes started
+# once, by a run whose input and output go nowhere: a process that Wine
+# starts keeps the descriptors of the run that started it, and without them
+# running, the first P26.exe run after the Linux builds' runs would pay for
+# their start at every round. A server that bench/run.sh has started for the
+# same prefix is used, and left to it.
+for build in "${builds[@]}"; do
+  if [ -f "$build/sign_counter/P26.exe" ]; then
+    if wineserver -p 2>/dev/null; then
+      trap 'wineserver -k; rm -rf "$work"' EXIT
+    fi
+    wine "$build/sign_counter/P26.exe" </dev/null >/dev/null 2>&1
+    break
+  fi
+done
+
 # The program of a build: P26, or P26.exe under Wine.
 program_of() {
   if [ -f "$1/sign_counter/P26.exe" ]; then
